@@ -1,0 +1,93 @@
+#pragma once
+// Reflection of component types: designer fields that content files set by name, and
+// operations that buttons, animation events, messages and scripts call by name. Each type
+// registers once, from a static initialiser in its own source:
+//
+//   static const bool registered = pb::registerComponent<Door>("Door", [](auto& t) {
+//       t.field("speed", &Door::speed);
+//       t.op("Open", &Door::Open);
+//   });
+//
+// Types that are never registered by name (test probes) still work with addComponent<T>().
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/hooks.h"
+#include "platform/core/value.h"
+
+namespace pb {
+
+class Component;
+class GameObject;
+class Object;
+
+// What a field decoder may ask of the file being loaded. Errors are collected, not thrown, so
+// one pass names every fault of a file.
+class DecodeContext {
+public:
+    virtual ~DecodeContext() = default;
+    // An object of the batch being loaded by path ("Canvas/Panel"); null with an error when absent.
+    virtual GameObject* resolveObject(const std::string& path) = 0;
+    virtual bool templateExists(const std::string& name) = 0;
+    virtual bool assetExists(const std::string& kind, const std::string& name) = 0;
+    virtual void error(const std::string& message) = 0;
+    // Dotted path of the field being decoded, e.g. "Quest[2].Dog_StartPoint".
+    std::string fieldPath;
+};
+
+// Maps objects of a copied hierarchy to their copies, so references inside the copy point
+// into the copy, the way designers expect of a template instance.
+class RemapContext {
+public:
+    virtual ~RemapContext() = default;
+    virtual Object* remap(Object* original) = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const nlohmann::json&, DecodeContext&)> decode;
+    std::function<void(const Component&, Component&, RemapContext&)> copy;
+};
+
+enum class ArgKind { None, Bool, Int, Float, String, Object };
+
+struct OperationInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Value&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type{typeid(void)};
+    std::function<std::unique_ptr<Component>()> factory;
+    HookMask hooks = 0;
+    std::vector<const TypeInfo*> bases;  // registered base types, for find by base type
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    // Unique id used for the per-type component index.
+    uint32_t id = 0;
+
+    const FieldInfo* field(const std::string& fieldName) const;
+    const OperationInfo* operation(const std::string& opName) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& global();
+    const TypeInfo* find(const std::string& name) const;
+    void addName(TypeInfo& info);
+    uint32_t nextId() { return ++lastId_; }
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    uint32_t lastId_ = 0;
+};
+
+}  // namespace pb

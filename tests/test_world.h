@@ -1,0 +1,54 @@
+#pragma once
+// A small world for tests: fixed frame step, seeded random, a temporary data directory and the
+// log kept quiet but readable.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace pb::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class TestWorld {
+public:
+    static constexpr float kFrame = 1.f / 60.f;
+    explicit TestWorld(uint64_t seed = 7) : engine(seed) { engine.log().setEcho(false); }
+
+    // Runs `n` frames of the fixed frame step.
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+    }
+    void seconds(float s) { engine.run(s, kFrame); }
+
+    template <class... C>
+    GameObject& make(const std::string& name, Transform* parent = nullptr) {
+        GameObject& go = engine.createObject(name, parent);
+        (go.addComponent<C>(), ...);
+        return go;
+    }
+
+    Log& log() { return engine.log(); }
+
+    TempDir dataDir;
+    Engine engine;
+};
+
+// Appends "<name>.<hook>" to a shared journal for whole-order comparisons.
+struct Journal {
+    std::vector<std::string> lines;
+    void add(const std::string& s) { lines.push_back(s); }
+};
+
+}  // namespace pb::test
