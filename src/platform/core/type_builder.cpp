@@ -60,6 +60,21 @@ void FieldCodec<TemplateRef>::decode(const nlohmann::json& j, TemplateRef& out, 
     if (!ctx.templateExists(out.name)) ctx.error("no template named \"" + out.name + "\"");
 }
 
+void FieldCodec<Value>::decode(const nlohmann::json& j, Value& out, DecodeContext& ctx) {
+    if (j.is_null()) out = std::monostate{};
+    else if (j.is_boolean()) out = j.get<bool>();
+    else if (j.is_number_integer()) out = j.get<int>();
+    else if (j.is_number()) out = j.get<float>();
+    else if (j.is_string()) out = j.get<std::string>();
+    else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string())
+        out = Ref<GameObject>(ctx.resolveObject(j["object"].get<std::string>()));
+    else ctx.error("expected an argument (true/false, number, text or {\"object\": path}), found " + detail::jsonKind(j));
+}
+
+void FieldCodec<Value>::remap(Value& v, RemapContext& ctx) {
+    if (auto* r = std::get_if<Ref<GameObject>>(&v); r && *r) *r = static_cast<GameObject*>(ctx.remap(r->get()));
+}
+
 void decodeRecordFields(const nlohmann::json& j, DecodeContext& ctx,
                         const std::function<bool(const std::string&, const nlohmann::json&)>& setField) {
     if (!j.is_object()) {

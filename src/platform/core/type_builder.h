@@ -89,6 +89,13 @@ struct FieldCodec<TemplateRef> {
     static void remap(TemplateRef&, RemapContext&) {}
 };
 
+// An operation argument written by a designer: true/false, a number, text, or {"object": path}.
+template <>
+struct FieldCodec<Value> {
+    static void decode(const nlohmann::json& j, Value& out, DecodeContext& ctx);
+    static void remap(Value& v, RemapContext& ctx);
+};
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void decode(const nlohmann::json& j, E& out, DecodeContext& ctx) {
