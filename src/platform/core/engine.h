@@ -102,6 +102,7 @@ public:
 
     int activeSceneId() const { return activeSceneId_; }
     int beginScene();  // a new scene id, which becomes the active one
+    void setActiveScene(int sceneId) { activeSceneId_ = sceneId; }
     void unloadScene(int sceneId);
     std::vector<GameObject*> rootObjects(int sceneId) const;
     static constexpr int kPersistentScene = 0;
