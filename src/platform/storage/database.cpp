@@ -1,0 +1,297 @@
+#include "platform/storage/database.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+
+#include "platform/storage/atomic_file.h"
+
+namespace pb {
+namespace {
+
+// Long enough for a `pawbound prefs set` from another process to finish while the game runs.
+constexpr int kBusyTimeoutMs = 5000;
+
+// SQLite's companions of a database file. They move with it: a journal left beside a fresh
+// database would be replayed into it, and the kept-aside copy needs its WAL to be read later.
+constexpr std::string_view kSiblingSuffixes[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
+    std::filesystem::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+// Anything at the name, even a dangling link or an entry we may not inspect, makes it taken.
+bool occupied(const std::filesystem::path& name) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Judged before SQLite sees the file: SQLite treats the side files of something that is not a
+// database as stale and deletes them, and they are to be kept aside along with it.
+std::optional<std::string> notADatabase(const std::filesystem::path& file) {
+    static constexpr std::string_view kHeader("SQLite format 3\0", 16);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        if (ec) return std::nullopt;  // SQLite will say what is wrong with it
+        return "it is not a file";
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    char header[kHeader.size()] = {};
+    in.read(header, sizeof header);
+    // An empty file is an empty database to SQLite; it holds nothing that could be lost.
+    if (in.gcount() == 0) return std::nullopt;
+    if (std::string_view(header, static_cast<size_t>(in.gcount())) != kHeader)
+        return "it is not a SQLite database";
+    return std::nullopt;
+}
+
+bool isDamage(int code) {
+    code &= 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_CANTOPEN;
+}
+
+// Renames without ever replacing what is at `to`; returns false when `to` is taken.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int error = errno;
+    if (error == EEXIST) return false;
+    // File systems without RENAME_NOREPLACE: the name was checked free just before.
+    if (error == EINVAL && !occupied(to) && ::rename(from.c_str(), to.c_str()) == 0) return true;
+    throw Database::Error(0, "could not rename " + from.string() + " to " + to.string() + ": " +
+                                 std::generic_category().message(error));
+}
+
+// One "name TYPE notnull pk" line per column; empty when there is no such table.
+std::vector<std::string> tableShape(sqlite3* db, std::string_view table) {
+    static constexpr std::string_view kSql =
+        "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid";
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSql.data(), static_cast<int>(kSql.size()), &stmt, nullptr);
+    std::vector<std::string> shape;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(stmt, 1, table.data(), static_cast<int>(table.size()), nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string line;
+        for (int column = 0; column < 4; ++column) {
+            const unsigned char* text = sqlite3_column_text(stmt, column);
+            line += text ? reinterpret_cast<const char*>(text) : "";
+            line += ' ';
+        }
+        shape.push_back(std::move(line));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw Database::Error(
+            rc, "could not read the columns of " + std::string(table) + ": " + sqlite3_errmsg(db));
+    return shape;
+}
+
+// What `createSql` makes, found by running it on a throwaway in-memory database.
+std::vector<std::string> expectedShape(std::string_view table, const std::string& createSql) {
+    sqlite3* scratch = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(scratch, createSql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = scratch ? sqlite3_errmsg(scratch) : sqlite3_errstr(rc);
+        sqlite3_close(scratch);
+        throw Database::Error(rc, "bad table definition for " + std::string(table) + ": " + message);
+    }
+    try {
+        auto shape = tableShape(scratch, table);
+        sqlite3_close(scratch);
+        return shape;
+    } catch (...) {
+        sqlite3_close(scratch);
+        throw;
+    }
+}
+
+}  // namespace
+
+Database::Database(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
+    if (auto problem = openAndCheck()) keepAsideAndReopen(*problem);
+}
+
+Database::~Database() {
+    close();
+}
+
+std::optional<std::string> Database::openAndCheck() {
+    // A missing file is simply a first start; only something already there can be damaged.
+    const bool existed = occupied(file_);
+    if (auto problem = existed ? notADatabase(file_) : std::nullopt) return problem;
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        close();
+        if (existed && isDamage(rc)) return "it cannot be opened: " + message;
+        throw Error(rc, "could not open " + file_.string() + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    try {
+        std::string verdict;
+        {
+            Query check = query("PRAGMA quick_check(1)");
+            if (check.next()) verdict = check.text(0);
+        }
+        if (verdict != "ok") {
+            close();
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            return "it fails the integrity check: " + verdict;
+        }
+        run("PRAGMA journal_mode = WAL");
+        // Per connection: WAL with FULL syncs the log on every commit, so a returned write is on disk.
+        run("PRAGMA synchronous = FULL");
+    } catch (const Error& e) {
+        close();
+        if (existed && isDamage(e.code())) return e.what();
+        throw;
+    }
+    return std::nullopt;
+}
+
+void Database::keepAsideAndReopen(const std::string& reason) {
+    close();
+    std::filesystem::path aside;
+    for (int n = 1;; ++n) {
+        aside = withSuffix(file_, ".damaged-" + std::to_string(n));
+        bool free = !occupied(aside);
+        for (auto suffix : kSiblingSuffixes) free = free && !occupied(withSuffix(aside, suffix));
+        if (free && renameNoReplace(file_, aside)) break;
+    }
+    for (auto suffix : kSiblingSuffixes) {
+        auto sibling = withSuffix(file_, suffix);
+        if (occupied(sibling) && !renameNoReplace(sibling, withSuffix(aside, suffix)))
+            throw Error(0, "could not keep " + sibling.string() + " aside: the new name was taken meanwhile");
+    }
+    try {
+        syncFolder(file_.has_parent_path() ? file_.parent_path() : std::filesystem::path("."));
+    } catch (const std::system_error& e) {
+        log_.warning(e.what());
+    }
+    keptAside_ = aside;
+    log_.warning(file_.string() + ": saved values could not be read; kept aside as " + aside.string() + " (" +
+                 reason + "); starting with an empty store");
+    if (auto problem = openAndCheck())
+        throw Error(SQLITE_CANTOPEN, "a fresh database at " + file_.string() + " is not usable: " + *problem);
+    for (const auto& table : tables_) run(table.createSql);
+}
+
+void Database::ensureTable(std::string_view name, std::string_view createSql) {
+    for (const auto& table : tables_)
+        if (table.name == name) return;
+    // Remembered first, so that a recovery below creates this table along with the others.
+    tables_.push_back({std::string(name), std::string(createSql)});
+    auto actual = tableShape(db_, name);
+    if (actual.empty()) {
+        run(createSql);
+    } else if (actual != expectedShape(name, tables_.back().createSql)) {
+        keepAsideAndReopen("table " + std::string(name) + " has unexpected columns");
+    }
+}
+
+void Database::close() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+sqlite3_stmt* Database::statement(std::string_view sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        if (sqlite3_stmt_busy(it->second))
+            throw std::logic_error("statement still running: " + std::string(sql));
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc, sql);
+    statements_.emplace(std::string(sql), stmt);
+    return stmt;
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
+void Database::fail(int code, std::string_view doing) const {
+    throw Error(code, file_.string() + ": " + std::string(doing) + ": " + sqlite3_errmsg(db_));
+}
+
+Database::Query::~Query() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+void Database::Query::bind(int index, int64_t value) {
+    int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+}
+
+void Database::Query::bind(int index, double value) {
+    int rc = sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+}
+
+void Database::Query::bind(int index, std::string_view text) {
+    // SQLITE_TRANSIENT: SQLite copies the text, so a Query may outlive the string it was given.
+    const auto transient = reinterpret_cast<sqlite3_destructor_type>(static_cast<intptr_t>(-1));
+    int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), transient, SQLITE_UTF8);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+}
+
+void Database::Query::bindNull(int index) {
+    int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+}
+
+bool Database::Query::next() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_->fail(rc, sqlite3_sql(stmt_));
+}
+
+Database::ColumnType Database::Query::type(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return ColumnType::Integer;
+        case SQLITE_FLOAT:
+            return ColumnType::Real;
+        case SQLITE_TEXT:
+            return ColumnType::Text;
+        case SQLITE_BLOB:
+            return ColumnType::Blob;
+        default:
+            return ColumnType::Null;
+    }
+}
+
+int64_t Database::Query::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Database::Query::real(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
+
+std::string Database::Query::text(int column) const {
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    int size = sqlite3_column_bytes(stmt_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+}
+
+}  // namespace pb
