@@ -1,0 +1,183 @@
+#include "app/headless_player.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace pb::app {
+
+namespace {
+
+std::string stamp(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%8.2f", t);
+    return buf;
+}
+
+Value parseArgument(const std::string& s) {
+    if (s == "true") return true;
+    if (s == "false") return false;
+    int i = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+    if (ec == std::errc() && p == s.data() + s.size()) return i;
+    try {
+        size_t used = 0;
+        float f = std::stof(s, &used);
+        if (used == s.size()) return f;
+    } catch (...) {
+    }
+    return s;
+}
+
+// Finds an object by path, including hidden ones, so that a script can say why a press failed.
+GameObject* findAny(Engine& engine, const std::string& path) {
+    if (GameObject* go = engine.find(path)) return go;
+    size_t slash = path.find('/');
+    std::string root = path.substr(0, slash);
+    for (GameObject* r : engine.rootObjects(engine.activeSceneId()))
+        if (r->name() == root) {
+            if (slash == std::string::npos) return r;
+            if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->gameObject();
+        }
+    for (GameObject* r : engine.rootObjects(Engine::kPersistentScene))
+        if (r->name() == root) {
+            if (slash == std::string::npos) return r;
+            if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->gameObject();
+        }
+    return nullptr;
+}
+
+class Player {
+public:
+    Player(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {}
+
+    void note(double t, const std::string& text) { out_ << stamp(t) << "  " << text << "\n"; }
+
+    bool run(const ScriptLine& l) {
+        Engine& e = rt_.engine();
+        double now = e.time().unscaledTime;
+        const auto& a = l.args;
+        if (l.verb == "press") {
+            GameObject* go = findAny(e, a[0]);
+            Button* b = go ? go->getComponent<Button>() : nullptr;
+            if (!b) {
+                note(now, "press " + a[0] + " ignored: no button there");
+            } else if (!b->press()) {
+                note(now, "press " + a[0] + " ignored: " + (go->activeInHierarchy() ? "not usable" : "not shown"));
+            }
+        } else if (l.verb == "send") {
+            GameObject* go = findAny(e, a[0]);
+            Value arg = a.size() > 2 ? parseArgument(a[2]) : Value{};
+            if (!go || !e.sendMessage(*go, a[1], arg)) note(now, "send " + a[1] + " to " + a[0] + ": no such operation");
+        } else if (l.verb == "pref") {
+            if (a[0] == "int") rt_.prefs().setInt(a[1], valueToInt(parseArgument(a[2])));
+            if (a[0] == "float") rt_.prefs().setFloat(a[1], valueToFloat(parseArgument(a[2])));
+            if (a[0] == "string") rt_.prefs().setString(a[1], a[2]);
+        } else if (l.verb == "load") {
+            rt_.scenes().loadScene(a[0]);
+        } else if (l.verb == "timescale") {
+            e.time().timeScale = valueToFloat(parseArgument(a[0]));
+        } else if (l.verb == "quit") {
+            return false;
+        } else if (l.verb == "expect") {
+            std::string why;
+            if (!expect(a, why)) {
+                note(now, "expect failed (line " + std::to_string(l.lineNumber) + "): " + why);
+                ++failures;
+            }
+        }
+        return true;
+    }
+
+    bool expect(const std::vector<std::string>& a, std::string& why) {
+        Engine& e = rt_.engine();
+        const std::string& what = a[0];
+        auto need = [&](size_t n) {
+            if (a.size() == n) return true;
+            why = "expect " + what + " takes " + std::to_string(n - 1) + " more words";
+            return false;
+        };
+        if (what == "scene") {
+            if (!need(2)) return false;
+            std::string s = rt_.scenes().activeSceneName();
+            why = "scene is \"" + s + "\", not \"" + a[1] + "\"";
+            return s == a[1];
+        }
+        if (what == "active" || what == "inactive") {
+            if (!need(2)) return false;
+            GameObject* go = findAny(e, a[1]);
+            bool active = go && go->activeInHierarchy();
+            why = a[1] + (go ? (active ? " is shown" : " is hidden") : " does not exist");
+            return go && active == (what == "active");
+        }
+        if (what == "coins") {
+            int64_t coins = rt_.wallet().getFunds("coins");
+            bool atLeast = a.size() == 3 && a[1] == ">=";
+            if (!atLeast && !need(2)) return false;
+            int64_t want = valueToInt(parseArgument(a.back()));
+            why = "coins are " + std::to_string(coins);
+            return atLeast ? coins >= want : coins == want;
+        }
+        if (what == "text") {
+            if (!need(3)) return false;
+            GameObject* go = findAny(e, a[1]);
+            Text* t = go ? go->getComponent<Text>() : nullptr;
+            why = t ? "text is \"" + t->text + "\"" : a[1] + " has no text";
+            return t && t->text == a[2];
+        }
+        why = "unknown expectation \"" + what + "\"";
+        return false;
+    }
+
+    int failures = 0;
+
+private:
+    Runtime& rt_;
+    std::ostream& out_;
+};
+
+}  // namespace
+
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out) {
+    Engine& engine = runtime.engine();
+    Player player(runtime, out);
+    engine.log().setEcho(false);
+    engine.log().setListener([&](const LogEntry& e) {
+        if (e.level == LogLevel::Event) player.note(e.time, e.text);
+        if (e.level == LogLevel::Warning) player.note(e.time, "warning: " + e.text);
+        if (e.level == LogLevel::Error) player.note(e.time, "error: " + e.text);
+    });
+    std::string first = options.startScene;
+    if (first.empty() && !runtime.content().buildScenes().empty()) first = runtime.content().buildScenes().front();
+    if (first.empty() || !runtime.scenes().loadNow(first)) {
+        out << "cannot start: no first scene could be loaded\n";
+        engine.log().setListener({});
+        return 1;
+    }
+    size_t next = 0;
+    bool quit = false;
+    const auto* lines = options.script ? &options.script->lines : nullptr;
+    const double end = options.seconds;
+    while (!quit && engine.time().unscaledTime < end - 1e-9) {
+        while (lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9) {
+            if (!player.run((*lines)[next++])) {
+                quit = true;
+                break;
+            }
+        }
+        if (quit) break;
+        engine.frame(options.frameStep);
+    }
+    // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
+    while (!quit && lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)
+        if (!player.run((*lines)[next++])) break;
+    engine.log().setListener({});
+    out << "end: scene \"" << runtime.scenes().activeSceneName() << "\", coins " << runtime.wallet().getFunds("coins")
+        << "\n";
+    return player.failures ? 1 : 0;
+}
+
+}  // namespace pb::app

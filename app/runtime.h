@@ -1,0 +1,63 @@
+#pragma once
+// Everything a run of the game needs, wired together: the world, the saved state in the data
+// directory, the content folder and the scene manager.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/scene/content_library.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/data_directory.h"
+#include "platform/storage/database.h"
+#include "platform/storage/pref_store.h"
+#include "platform/storage/wallet_store.h"
+
+namespace pb {
+class AnimatorControllerLibrary;
+}
+
+namespace pb::app {
+
+struct RuntimeOptions {
+    std::filesystem::path contentDir;
+    std::filesystem::path dataDir;  // empty: the user's data directory
+    std::optional<std::filesystem::path> configFile;
+    uint64_t seed = 1;
+    bool echoLog = true;
+};
+
+// The built-in content folder, or $PAWBOUND_CONTENT when set.
+std::filesystem::path defaultContentDir();
+
+class Runtime {
+public:
+    explicit Runtime(const RuntimeOptions& options);
+    ~Runtime();
+
+    Engine& engine() { return engine_; }
+    PrefStore& prefs() { return *prefs_; }
+    WalletStore& wallet() { return *wallet_; }
+    ContentLibrary& content() { return content_; }
+    SceneManager& scenes() { return *scenes_; }
+    const DataDirectory& dataDir() const { return dataDir_; }
+
+private:
+    Engine engine_;
+    DataDirectory dataDir_;
+    ContentLibrary content_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<WalletStore> wallet_;
+    std::unique_ptr<SceneLoader> loader_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<AnimatorControllerLibrary> animators_;
+};
+
+// Starting balances of the wallet: the project settings, then the config file's, which win.
+StartingBalances startingBalances(const ContentLibrary& content, const std::optional<std::filesystem::path>& config,
+                                  Log& log);
+
+}  // namespace pb::app

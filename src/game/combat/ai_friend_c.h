@@ -1,0 +1,16 @@
+#pragma once
+// Behaviour of the clan members and the pet that fight beside the dog. This first form holds the
+// freeze flag and master the quest manager sets; following and fighting arrive with the combat work.
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace pb::game {
+
+class AIfriendC : public Component {
+public:
+    Ref<GameObject> master;
+    Ref<GameObject> followTarget;
+    bool freeze = false;
+};
+
+}  // namespace pb::game

@@ -1,0 +1,183 @@
+#pragma once
+// The one manager of a game scene: picks what the scene plays (a numbered quest, the daily
+// mission or free roaming), restores the sky time and the played dog with its look, places the
+// dog, shows the quest panels, counts targets, runs the end of a quest, pays the score into
+// "coins", saves the player's statistics and leaves the scene.
+//
+// Its start-up runs in Awake, so other components of the scene may call it from their Start.
+// Components that advance a quest reach it through `ins` and call CheckQuestProgress, QuestFail
+// or RaceLost. Operations of the reward, cut-scene and companion work are declared here as seams.
+#include <string>
+#include <vector>
+
+#include "game/combat/status_c.h"
+#include "game/quests/quest_reqs.h"
+#include "game/store/characters.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/sequence.h"
+
+namespace pb {
+class Text;
+class Button;
+class SkyController;
+class MinimapController;
+class PrefStore;
+class WalletStore;
+}  // namespace pb
+
+namespace pb::game {
+
+class FollowPlayer;
+
+class QuestManager : public Component {
+public:
+    static inline QuestManager* ins = nullptr;
+
+    // --- designer inputs ---
+    std::vector<Characters> Character;
+    Ref<GameObject> Player;
+    bool Test = false;
+    int ForTestLevel = 1;
+    int ForTestQuest = 1;
+    int ForTestPlayer = 0;
+    std::vector<QuestReqs> Quest;
+    std::vector<cutSceneManager> CutScenes;
+    std::vector<Ref<FollowPlayer>> Pets;
+    std::vector<Ref<GameObject>> companions;
+    Ref<GameObject> Pet;
+    Ref<GameObject> Kid;
+    Ref<GameObject> FreeMode;
+    Ref<SkyController> DayNightTime;
+    Ref<MinimapController> mapScript;
+
+    Ref<GameObject> mapPnl;
+    Ref<GameObject> InstructionPanel;
+    Ref<Text> InstructionalDiscription;
+    Ref<GameObject> QuestBtn;
+    Ref<GameObject> TutorialPnl;
+    Ref<GameObject> TargetPnl;
+    Ref<Text> TargetText;
+    Ref<GameObject> SuccessPanel;
+    Ref<Text> scoreOnSuccess;
+    Ref<GameObject> QuestEndPanel;
+    Ref<GameObject> FailurePanel;
+    Ref<Text> scoreOnFail;
+    Ref<GameObject> RevivePanel;
+    Ref<GameObject> pausePanel;
+    Ref<GameObject> GameBtns;
+    Ref<Text> CurrentScore;
+    Ref<Button> pauseBtn;
+    Ref<Button> resumeBtn;
+    Ref<Button> nextLevelBtn;
+    Ref<GameObject> MainCanvas;
+    Ref<GameObject> legendaryAnimalWarning;
+    Ref<GameObject> MateWithHat;
+    Ref<GameObject> dialogPnl;
+    Ref<Text> dialogueText;
+    // Widgets of the reward, companion and attack work.
+    Ref<GameObject> GetYourReward;
+    Ref<Button> DblRwrd;
+    Ref<GameObject> ClanBtn;
+    Ref<GameObject> PetBtn;
+    Ref<GameObject> CareBtn;
+    Ref<GameObject> CareSystem;
+    Ref<GameObject> careCanvas;
+    Ref<GameObject> FireBallAttackBtn;
+    Ref<GameObject> EnergyBallAttackBtn;
+    Ref<GameObject> HowlButton;
+    Ref<Text> AttacksLeft;
+    Ref<GameObject> AtkWatchVideoPnl;
+    std::vector<Ref<GameObject>> BoneInMouth;
+    Ref<GameObject> FoodToEat;
+    Ref<GameObject> PlayerEatPosition;
+    int UnlockSkill_1_At = 0;
+    int UnlockSkill_2_At = 0;
+
+    // --- run-time state ---
+    int character_index = 0;
+    bool character = false;
+    Ref<GameObject> MainCam;
+    Ref<GameObject> OtherCam;
+    Ref<StatusC> status;
+    int currentQuest = 0;
+    int TargetsAchieved = 0;
+    int currentScore = 0;
+    int PlayerLevel = 1;
+    bool inFreeMode = false;
+    bool isInDailyMission = false;
+    bool inCutScene = false;
+    int cutSceneNo = 0;
+    bool CS_Played = false;
+    Ref<Component> CS_Script;
+    bool isCompleted = false;
+    bool Failed = false;
+    bool GameEnd = false;
+    bool OkPressed = false;
+    bool inLevelUp = false;
+    bool RewardCollected = false;
+    bool withFriends = false;
+    bool withPet = false;
+    bool withKid = false;
+    int textureValue = 0;
+    int hatNo = 0;
+    int GlassesNo = 0;
+    int ad = 0;
+    bool reward = false;
+
+    // --- engine hooks ---
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // --- bound to buttons and panel animations ---
+    void StartGame();
+    void NextQuest();
+    void RetryQuest();
+    void GotoHome();
+    void ResetGame();
+    void Pause();
+    void Resume();
+    Sequence waitForAnimation(float x);
+    Sequence pauseToResume();
+
+    // --- called by other components ---
+    void CheckQuestProgress();
+    void QuestFail(bool canRevive);
+    void RaceLost();
+    void TagPlayer(bool val);
+    Sequence TextInfo(Ref<GameObject> info, float sec);
+    GameObject* Setarrow();
+    void checkForQuest();
+    void GainExp(int amount);
+    void EatAnAnimal();
+    void DrinkWater();
+
+    // --- steps ---
+    void StartUpChecks();
+    void loadQuest();
+    void loadFreeMode();
+    Sequence levelUp(float x);
+    void QuestCompleted();
+    void saveData();
+
+    // --- seams of the reward and cut-scene work ---
+    void ActivateReward();
+    Sequence CutSceneController(int i);
+
+    // The quest being played, or null when the index is outside the table.
+    const QuestReqs* currentQuestReqs() const;
+
+private:
+    void applyLook();
+    void restoreSkyTime();
+    void chooseCharacter();
+    void takeCameras();
+    void event(const std::string& text);
+    bool playerShown() const;
+    PrefStore* prefs() const;
+    WalletStore* wallet() const;
+    void payCoins(int amount);
+};
+
+}  // namespace pb::game

@@ -1,0 +1,16 @@
+#pragma once
+// A material as game logic sees it: a named surface whose main texture can be swapped. The
+// renderer (when there is one) reads mainTexture; headless runs just keep the name.
+#include <string>
+
+#include "platform/core/component.h"
+
+namespace pb {
+
+class Material : public Component {
+public:
+    std::string mainTexture;
+    void setMainTexture(const std::string& texture) { mainTexture = texture; }
+};
+
+}  // namespace pb
