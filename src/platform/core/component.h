@@ -22,6 +22,7 @@
 
 #include "platform/core/hooks.h"
 #include "platform/core/object.h"
+#include "platform/core/pool_allocator.h"
 #include "platform/core/sequence.h"
 #include "platform/core/value.h"
 
@@ -35,6 +36,9 @@ struct TypeInfo;
 
 class Component : public Object {
 public:
+    static void* operator new(std::size_t size) { return poolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { poolRelease(p, size); }
+
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     const TypeInfo& type() const { return *type_; }

@@ -91,6 +91,7 @@ GameObject& Engine::createDetached(std::string name, GameObject* parent, int sce
         parent->transform_.children_.push_back(&ref);
         ref.activeInHierarchy_ = parent->activeInHierarchy_;
     }
+    ref.ownedPos_ = static_cast<uint32_t>(owned_.size());
     owned_.push_back(std::move(go));
     return ref;
 }
@@ -128,10 +129,12 @@ void Engine::goLive(const std::vector<GameObject*>& roots) {
 }
 
 void Engine::discardBatch(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> dropped;
     std::function<void(GameObject&)> drop = [&](GameObject& go) {
         for (GameObject* child : go.transform_.children_) drop(*child);
         for (auto& c : go.components_) table_.remove(c->handle_);
         table_.remove(go.handle_);
+        dropped.push_back(&go);
     };
     for (GameObject* r : roots) {
         if (GameObject* p = r->transform_.parent_) {
@@ -140,7 +143,7 @@ void Engine::discardBatch(const std::vector<GameObject*>& roots) {
         }
         drop(*r);
     }
-    std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& o) { return table_.get(o->handle_) == nullptr; });
+    releaseOwned(dropped);
 }
 
 void Engine::indexObject(GameObject& go) {
@@ -426,7 +429,16 @@ void Engine::destroyObjectNow(GameObject& root) {
         if (go->live_) unindexObject(*go);
         table_.remove(go->handle_);
     }
-    std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_ && table_.get(o->handle_) == nullptr; });
+    releaseOwned(subtree);
+}
+
+void Engine::releaseOwned(const std::vector<GameObject*>& objects) {
+    for (GameObject* go : objects) {
+        const uint32_t pos = go->ownedPos_;
+        std::swap(owned_[pos], owned_.back());
+        owned_[pos]->ownedPos_ = pos;
+        owned_.pop_back();
+    }
 }
 
 void Engine::flushDestroys() {

@@ -183,6 +183,7 @@ private:
     void addToRoots(GameObject& go);
     void removeFromRoots(GameObject& go);
     void destroyObjectNow(GameObject& go);
+    void releaseOwned(const std::vector<GameObject*>& objects);
     void destroyComponentNow(Component& c);
     void releaseComponent(Component& c);
     void flushDestroys();

@@ -97,7 +97,7 @@ private:
     bool activeInHierarchy_ = true;
     bool live_ = false;  // indexed and dispatched; false while its batch is still loading
     int sceneId_ = 0;
-    uint32_t namePos_ = 0, tagPos_ = 0, rootPos_ = 0;
+    uint32_t namePos_ = 0, tagPos_ = 0, rootPos_ = 0, ownedPos_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -16,6 +16,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/pool_allocator.h"
+
 namespace pb {
 
 using SequenceId = uint64_t;
@@ -32,6 +34,8 @@ class Sequence {
 public:
     struct promise_type {
         WaitState wait;
+        static void* operator new(std::size_t size) { return poolAllocate(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { poolRelease(p, size); }
         Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
