@@ -1,84 +1,73 @@
 #include "platform/core/pool_allocator.h"
 
+#include <cstdint>
 #include <new>
-#include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PB_POOLS_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PB_POOLS_OFF 1
-#endif
-#endif
 
 namespace pb {
 
-#ifndef PB_POOLS_OFF
 namespace {
-
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargest = 2048;  // bigger blocks go to the general heap
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kHeaderBytes = 64;  // a chunk starts with its pool, on its own cache line
 
-class SizeClass {
-public:
-    void* take(std::size_t slot) {
-        if (free_) {
-            void* p = free_;
-            free_ = *static_cast<void**>(p);
-            return p;
-        }
-        if (cur_ + slot > end_) {
-            char* chunk = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t(kGranule)));
-            chunks_.push_back(chunk);
-            cur_ = chunk;
-            end_ = chunk + kChunkBytes;
-        }
-        void* p = cur_;
-        cur_ += slot;
+struct ChunkHeader {
+    Pool* pool;
+};
+}  // namespace
+
+Pool::Pool(std::size_t blockSize) : slot_((blockSize + kGranule - 1) / kGranule * kGranule) {}
+
+void* Pool::allocate() {
+    if (free_) {
+        void* p = free_;
+        free_ = *static_cast<void**>(p);
         return p;
     }
-    void give(void* p) noexcept {
-        *static_cast<void**>(p) = free_;
-        free_ = p;
+    if (cur_ + slot_ > end_) {
+        // Chunks are kept for the life of the process: a game reuses its components' memory.
+        char* chunk = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t(kChunkBytes)));
+        reinterpret_cast<ChunkHeader*>(chunk)->pool = this;
+        cur_ = chunk + kHeaderBytes;
+        end_ = chunk + kChunkBytes;
     }
-
-private:
-    void* free_ = nullptr;
-    char* cur_ = nullptr;
-    char* end_ = nullptr;
-    std::vector<char*> chunks_;  // kept for the life of the process, like the types they serve
-};
-
-SizeClass& classFor(std::size_t index) {
-    static SizeClass* classes = new SizeClass[kLargest / kGranule + 1];
-    return classes[index];
+    void* p = cur_;
+    cur_ += slot_;
+    return p;
 }
 
-}  // namespace
-#endif
+void Pool::give(void* p) noexcept {
+    *static_cast<void**>(p) = free_;
+    free_ = p;
+}
+
+Pool& sizeClassPool(std::size_t size) {
+    static Pool** pools = new Pool*[Pool::kLargest / kGranule + 1]();
+    std::size_t index = (size + kGranule - 1) / kGranule;
+    if (!pools[index]) pools[index] = new Pool(index * kGranule);
+    return *pools[index];
+}
 
 void* poolAllocate(std::size_t size) {
-#ifdef PB_POOLS_OFF
+#if defined(__SANITIZE_ADDRESS__)
     return ::operator new(size);
 #else
-    if (size == 0 || size > kLargest) return ::operator new(size);
-    std::size_t index = (size + kGranule - 1) / kGranule;
-    return classFor(index).take(index * kGranule);
+    if (size == 0 || size > Pool::kLargest) return ::operator new(size);
+    return sizeClassPool(size).allocate();
 #endif
 }
 
 void poolRelease(void* p, std::size_t size) noexcept {
     if (!p) return;
-#ifdef PB_POOLS_OFF
+#if defined(__SANITIZE_ADDRESS__)
     (void)size;
     ::operator delete(p);
 #else
-    if (size == 0 || size > kLargest) {
+    if (size == 0 || size > Pool::kLargest) {
         ::operator delete(p);
         return;
     }
-    classFor((size + kGranule - 1) / kGranule).give(p);
+    auto* header = reinterpret_cast<ChunkHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(kChunkBytes - 1));
+    header->pool->give(p);
 #endif
 }
 

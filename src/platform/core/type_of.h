@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/core/component.h"
+#include "platform/core/pool_allocator.h"
 #include "platform/core/reflection.h"
 
 namespace pb {
@@ -30,7 +31,7 @@ TypeInfo& mutableTypeInfoOf() {
         t->name = typeid(T).name();
         t->type = std::type_index(typeid(T));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            t->factory = [] { return std::unique_ptr<Component>(new T()); };
+            t->factory = [] { return std::unique_ptr<Component>(::new (typedAllocate<T>()) T()); };
         t->hooks = hookMaskOf<T>();
         t->id = TypeRegistry::global().nextId();
         return t;
