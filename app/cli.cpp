@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/headless_player.h"
+#include "app/play_script.h"
 #include "app/runtime.h"
 #include "game/quests/saved_keys.h"
 #include "platform/core/type_builder.h"
@@ -54,6 +55,13 @@ int checkContent(const Common& common) {
         std::vector<std::string> why;
         if (!AnimatorController::parse(j->dump(), content.relative(content.animatorPath(name)).string(), why))
             errors.insert(errors.end(), why.begin(), why.end());
+    }
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(content.root() / "scripts", ec)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++files;
+        std::string error;
+        if (!loadScript(entry.path(), error)) errors.push_back(error);
     }
     for (auto& e : errors) std::cerr << e << "\n";
     std::cout << files << " content files checked, " << errors.size() << " errors\n";
