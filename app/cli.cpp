@@ -7,8 +7,8 @@
 #include "app/play_script.h"
 #include "app/runtime.h"
 #include "game/quests/saved_keys.h"
-#include "platform/core/type_builder.h"
 #include "platform/animation/animator_controller.h"
+#include "platform/core/type_builder.h"
 #include "platform/scene/scene_loader.h"
 
 namespace pb::app {
@@ -70,9 +70,12 @@ int checkContent(const Common& common) {
 
 std::string typeName(PrefType t) {
     switch (t) {
-        case PrefType::Int: return "int";
-        case PrefType::Float: return "float";
-        case PrefType::String: return "string";
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
     }
     return "?";
 }
@@ -84,7 +87,8 @@ int runCli(int argc, char** argv) {
     app.require_subcommand(1);
     app.fallthrough();
     Common common;
-    app.add_option("--data-dir", common.dataDir, "Folder of the saved state (default: the user's data folder)");
+    app.add_option("--data-dir", common.dataDir,
+                   "Folder of the saved state (default: the user's data folder)");
     app.add_option("--content", common.contentDir, "Content folder (default: the game's own)");
     app.add_option("--config", common.config, "Settings file (JSON) that overrides the project's");
     app.add_option("--seed", common.seed, "Seed of the random source");
@@ -107,7 +111,8 @@ int runCli(int argc, char** argv) {
     auto* set = prefs->add_subcommand("set", "Set one saved value or fund");
     set->add_option("key", key)->required();
     set->add_option("value", value)->required();
-    set->add_option("--type", type, "int, float, string or fund")->check(CLI::IsMember({"int", "float", "string", "fund"}));
+    set->add_option("--type", type, "int, float, string or fund")
+        ->check(CLI::IsMember({"int", "float", "string", "fund"}));
 
     auto* check = app.add_subcommand("check-content", "Validate every scene, template and animator file");
 
@@ -142,7 +147,8 @@ int runCli(int argc, char** argv) {
             if (list->parsed()) {
                 for (auto& e : runtime.prefs().list())
                     std::cout << e.key << " (" << typeName(e.type) << ") = " << e.value << "\n";
-                for (auto& f : runtime.wallet().list()) std::cout << "fund " << f.name << " = " << f.amount << "\n";
+                for (auto& f : runtime.wallet().list())
+                    std::cout << "fund " << f.name << " = " << f.amount << "\n";
                 return 0;
             }
             if (get->parsed()) {

@@ -51,7 +51,7 @@ GameObject* findAny(Engine& engine, const std::string& path) {
 }
 
 class Player {
-public:
+  public:
     Player(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {}
 
     void note(double t, const std::string& text) { out_ << stamp(t) << "  " << text << "\n"; }
@@ -66,12 +66,14 @@ public:
             if (!b) {
                 note(now, "press " + a[0] + " ignored: no button there");
             } else if (!b->press()) {
-                note(now, "press " + a[0] + " ignored: " + (go->activeInHierarchy() ? "not usable" : "not shown"));
+                note(now,
+                     "press " + a[0] + " ignored: " + (go->activeInHierarchy() ? "not usable" : "not shown"));
             }
         } else if (l.verb == "send") {
             GameObject* go = findAny(e, a[0]);
             Value arg = a.size() > 2 ? parseArgument(a[2]) : Value{};
-            if (!go || !e.sendMessage(*go, a[1], arg)) note(now, "send " + a[1] + " to " + a[0] + ": no such operation");
+            if (!go || !e.sendMessage(*go, a[1], arg))
+                note(now, "send " + a[1] + " to " + a[0] + ": no such operation");
         } else if (l.verb == "pref") {
             if (a[0] == "int") rt_.prefs().setInt(a[1], valueToInt(parseArgument(a[2])));
             if (a[0] == "float") rt_.prefs().setFloat(a[1], valueToFloat(parseArgument(a[2])));
@@ -134,7 +136,7 @@ public:
 
     int failures = 0;
 
-private:
+  private:
     Runtime& rt_;
     std::ostream& out_;
 };
@@ -151,7 +153,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         if (e.level == LogLevel::Error) player.note(e.time, "error: " + e.text);
     });
     std::string first = options.startScene;
-    if (first.empty() && !runtime.content().buildScenes().empty()) first = runtime.content().buildScenes().front();
+    if (first.empty() && !runtime.content().buildScenes().empty())
+        first = runtime.content().buildScenes().front();
     if (first.empty() || !runtime.scenes().loadNow(first)) {
         out << "cannot start: no first scene could be loaded\n";
         engine.log().setListener({});
@@ -175,8 +178,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     while (!quit && lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)
         if (!player.run((*lines)[next++])) break;
     engine.log().setListener({});
-    out << "end: scene \"" << runtime.scenes().activeSceneName() << "\", coins " << runtime.wallet().getFunds("coins")
-        << "\n";
+    out << "end: scene \"" << runtime.scenes().activeSceneName() << "\", coins "
+        << runtime.wallet().getFunds("coins") << "\n";
     return player.failures ? 1 : 0;
 }
 

@@ -34,7 +34,7 @@ struct VerbRule {
     const char* verb;
     size_t minArgs, maxArgs;
 };
-constexpr VerbRule kVerbs[] = {{"press", 1, 1}, {"send", 2, 3}, {"pref", 3, 3}, {"load", 1, 1},
+constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},     {"load", 1, 1},
                                {"expect", 1, 3}, {"quit", 0, 0}, {"timescale", 1, 1}};
 }  // namespace
 
@@ -65,7 +65,8 @@ std::optional<PlayScript> parseScript(const std::string& text, const std::string
         try {
             size_t used = 0;
             sl.at = std::stod(words[1], &used);
-            if (used != words[1].size() || !std::isfinite(sl.at) || sl.at < 0) throw std::invalid_argument("");
+            if (used != words[1].size() || !std::isfinite(sl.at) || sl.at < 0)
+                throw std::invalid_argument("");
         } catch (...) {
             return fail("\"" + words[1] + "\" is not a time in seconds");
         }

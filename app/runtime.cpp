@@ -30,8 +30,8 @@ void readBalances(const nlohmann::json& j, StartingBalances& out, const std::str
 }
 }  // namespace
 
-StartingBalances startingBalances(const ContentLibrary& content, const std::optional<std::filesystem::path>& config,
-                                  Log& log) {
+StartingBalances startingBalances(const ContentLibrary& content,
+                                  const std::optional<std::filesystem::path>& config, Log& log) {
     StartingBalances balances{{"coins", 0}, {"cash", 0}};
     readBalances(content.settings(), balances, "content/project.json", log);
     if (config) {
@@ -51,7 +51,8 @@ Runtime::Runtime(const RuntimeOptions& options)
     for (auto& e : content_.settingsErrors()) engine_.log().error(e);
     db_ = std::make_unique<Database>(dataDir_.path("prefs.db"), engine_.log());
     prefs_ = std::make_unique<PrefStore>(*db_);
-    wallet_ = std::make_unique<WalletStore>(*db_, startingBalances(content_, options.configFile, engine_.log()));
+    wallet_ =
+        std::make_unique<WalletStore>(*db_, startingBalances(content_, options.configFile, engine_.log()));
     engine_.setService<PrefStore>(prefs_.get());
     engine_.setService<WalletStore>(wallet_.get());
     loader_ = std::make_unique<SceneLoader>(engine_, content_);

@@ -33,7 +33,7 @@ struct RuntimeOptions {
 std::filesystem::path defaultContentDir();
 
 class Runtime {
-public:
+  public:
     explicit Runtime(const RuntimeOptions& options);
     ~Runtime();
 
@@ -44,7 +44,7 @@ public:
     SceneManager& scenes() { return *scenes_; }
     const DataDirectory& dataDir() const { return dataDir_; }
 
-private:
+  private:
     Engine engine_;
     DataDirectory dataDir_;
     ContentLibrary content_;
@@ -57,7 +57,7 @@ private:
 };
 
 // Starting balances of the wallet: the project settings, then the config file's, which win.
-StartingBalances startingBalances(const ContentLibrary& content, const std::optional<std::filesystem::path>& config,
-                                  Log& log);
+StartingBalances startingBalances(const ContentLibrary& content,
+                                  const std::optional<std::filesystem::path>& config, Log& log);
 
 }  // namespace pb::app

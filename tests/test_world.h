@@ -10,19 +10,19 @@
 namespace pb::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class TestWorld {
-public:
+  public:
     static constexpr float kFrame = 1.f / 60.f;
     explicit TestWorld(uint64_t seed = 7) : engine(seed) { engine.log().setEcho(false); }
 

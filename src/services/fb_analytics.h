@@ -8,7 +8,7 @@
 namespace pb::game {
 
 class FbAnalytics : public Component {
-public:
+  public:
     static inline FbAnalytics* f_base = nullptr;
     void Awake() override {
         if (!f_base) f_base = this;

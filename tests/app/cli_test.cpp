@@ -1,9 +1,10 @@
+#include "app/cli.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/cli.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "test_world.h"
@@ -103,7 +104,8 @@ TEST(HeadlessPlay, FailedExpectationFailsTheRun) {
     h.seconds = 1;
     std::ostringstream out;
     EXPECT_EQ(runHeadless(rt, h, out), 1);
-    EXPECT_NE(out.str().find("expect failed (line 1): scene is \"MainMenu\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("expect failed (line 1): scene is \"MainMenu\""), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("press Canvas/NoSuchButton ignored: no button there"), std::string::npos);
 }
 

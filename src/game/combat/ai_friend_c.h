@@ -7,7 +7,7 @@
 namespace pb::game {
 
 class AIfriendC : public Component {
-public:
+  public:
     Ref<GameObject> master;
     Ref<GameObject> followTarget;
     bool freeze = false;

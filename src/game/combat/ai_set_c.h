@@ -7,7 +7,7 @@
 namespace pb::game {
 
 class AIsetC : public Component {
-public:
+  public:
     bool Agressive = true;
     Ref<GameObject> followTarget;
 };

@@ -4,8 +4,9 @@
 
 namespace pb::game {
 
-static const bool registered = registerComponent<AttackTriggerC>("AttackTriggerC", [](TypeBuilder<AttackTriggerC>& t) {
-    t.field("Maincam", &AttackTriggerC::Maincam).field("OtherCam", &AttackTriggerC::OtherCam);
-});
+static const bool registered =
+    registerComponent<AttackTriggerC>("AttackTriggerC", [](TypeBuilder<AttackTriggerC>& t) {
+        t.field("Maincam", &AttackTriggerC::Maincam).field("OtherCam", &AttackTriggerC::OtherCam);
+    });
 
 }  // namespace pb::game

@@ -7,7 +7,7 @@
 namespace pb::game {
 
 class AttackTriggerC : public Component {
-public:
+  public:
     static inline AttackTriggerC* ins = nullptr;
     Ref<GameObject> Maincam;
     Ref<GameObject> OtherCam;

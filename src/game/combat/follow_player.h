@@ -7,7 +7,7 @@
 namespace pb::game {
 
 class FollowPlayer : public Component {
-public:
+  public:
     Ref<GameObject> master;
     bool isMate = false;
     bool freeze = false;

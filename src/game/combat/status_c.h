@@ -10,7 +10,7 @@
 namespace pb::game {
 
 class StatusC : public Component {
-public:
+  public:
     std::string characterName;
     int characterId = 0;
     int level = 1;

@@ -7,7 +7,7 @@
 namespace pb::game {
 
 class HerdingAnimal : public Component {
-public:
+  public:
     Ref<GameObject> TargetPoint;
     bool MoveToTarget = false;
 };

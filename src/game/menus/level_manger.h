@@ -7,7 +7,7 @@
 namespace pb::game {
 
 class LevelManger : public Component {
-public:
+  public:
     static inline LevelManger* ins = nullptr;
     void Awake() override;
     void OnDestroy() override {

@@ -7,7 +7,9 @@
 
 namespace pb::game {
 
-void loading::Start() { startSequence(openWorld()); }
+void loading::Start() {
+    startSequence(openWorld());
+}
 
 Sequence loading::openWorld() {
     co_await wait(2.0);

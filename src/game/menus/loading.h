@@ -6,16 +6,16 @@
 namespace pb::game {
 
 class loading : public Component {
-public:
+  public:
     void Start() override;
 
-private:
+  private:
     Sequence openWorld();
 };
 
 // A loading overlay that sets the time scale back to 1 and removes itself after 7 seconds.
 class loadingPanel : public Component {
-public:
+  public:
     void Start() override;
 };
 

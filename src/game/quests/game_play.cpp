@@ -6,7 +6,8 @@
 namespace pb::game {
 
 void GamePlay::StartEating(bool end) {
-    engine().log().debug(std::string("GamePlay.StartEating(") + (end ? "true" : "false") + ") is not built yet");
+    engine().log().debug(std::string("GamePlay.StartEating(") + (end ? "true" : "false") +
+                         ") is not built yet");
 }
 
 Sequence GamePlay::StartDrinking() {

@@ -9,7 +9,7 @@
 namespace pb::game {
 
 class GamePlay : public Component {
-public:
+  public:
     static inline GamePlay* ins = nullptr;
 
     Ref<GameObject> mainModel;

@@ -27,7 +27,9 @@ void show(const Ref<GameObject>& o) {
 void hide(const Ref<GameObject>& o) {
     if (o) o->setActive(false);
 }
-bool shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
+bool shown(const Ref<GameObject>& o) {
+    return o && o->activeSelf();
+}
 void setUsable(const Ref<Button>& b, bool usable) {
     if (b) b->interactable = usable;
 }
@@ -39,13 +41,21 @@ void setMarker(GameObject& animal, bool on) {
 }
 }  // namespace
 
-PrefStore* QuestManager::prefs() const { return engine().service<PrefStore>(); }
-WalletStore* QuestManager::wallet() const { return engine().service<WalletStore>(); }
+PrefStore* QuestManager::prefs() const {
+    return engine().service<PrefStore>();
+}
+WalletStore* QuestManager::wallet() const {
+    return engine().service<WalletStore>();
+}
 
 // The store is optional so that a bare test world can run a quest; absent keys read defaults.
 namespace {
-int readInt(PrefStore* p, const std::string& key, int def) { return p ? p->getInt(key, def) : def; }
-float readFloat(PrefStore* p, const std::string& key, float def) { return p ? p->getFloat(key, def) : def; }
+int readInt(PrefStore* p, const std::string& key, int def) {
+    return p ? p->getInt(key, def) : def;
+}
+float readFloat(PrefStore* p, const std::string& key, float def) {
+    return p ? p->getFloat(key, def) : def;
+}
 void writeInt(PrefStore* p, const std::string& key, int v) {
     if (p) p->setInt(key, v);
 }
@@ -54,14 +64,18 @@ void writeFloat(PrefStore* p, const std::string& key, float v) {
 }
 }  // namespace
 
-void QuestManager::event(const std::string& text) { engine().log().event(text); }
+void QuestManager::event(const std::string& text) {
+    engine().log().event(text);
+}
 
 const QuestReqs* QuestManager::currentQuestReqs() const {
     if (currentQuest < 0 || static_cast<size_t>(currentQuest) >= Quest.size()) return nullptr;
     return &Quest[static_cast<size_t>(currentQuest)];
 }
 
-bool QuestManager::playerShown() const { return shown(Player); }
+bool QuestManager::playerShown() const {
+    return shown(Player);
+}
 
 void QuestManager::payCoins(int amount) {
     if (WalletStore* w = wallet()) w->increaseFunds("coins", amount);
@@ -167,12 +181,14 @@ void QuestManager::applyLook() {
                 if (!colourable.is_colorizeable || !colourable.Texturize_Material) continue;
                 int colour = readInt(p, keys::HairColor(c, static_cast<int>(j)), 0);
                 if (colour >= 0 && static_cast<size_t>(colour) < colourable.Colorize_Texture.size())
-                    colourable.Texturize_Material->setMainTexture(colourable.Colorize_Texture[static_cast<size_t>(colour)]);
+                    colourable.Texturize_Material->setMainTexture(
+                        colourable.Colorize_Texture[static_cast<size_t>(colour)]);
             }
             show(item.Object);
         } else {
             for (size_t t = 0; t < item.texture.size() && t < item.Texture_Change_object.size(); ++t)
-                if (item.Texture_Change_object[t]) item.Texture_Change_object[t]->setMainTexture(item.texture[t]);
+                if (item.Texture_Change_object[t])
+                    item.Texture_Change_object[t]->setMainTexture(item.texture[t]);
         }
     }
 }
@@ -229,8 +245,8 @@ void QuestManager::loadQuest() {
     if (!q) {
         // The stored level lies past the quest table: the chain is over, so show its end screen
         // rather than index past the table.
-        engine().log().warning("quest index " + std::to_string(currentQuest) + " is outside the quest table of " +
-                               std::to_string(Quest.size()));
+        engine().log().warning("quest index " + std::to_string(currentQuest) +
+                               " is outside the quest table of " + std::to_string(Quest.size()));
         show(QuestEndPanel);
         event("quest chain end panel shown");
         return;
@@ -258,7 +274,8 @@ void QuestManager::loadFreeMode() {
     engine().time().timeScale = 1;
     status = Player ? Player->getComponent<StatusC>() : nullptr;
     if (Player && FreeMode)
-        Player->transform().setPositionAndRotation(FreeMode->transform().position(), FreeMode->transform().rotation());
+        Player->transform().setPositionAndRotation(FreeMode->transform().position(),
+                                                   FreeMode->transform().rotation());
     show(Player);
     TagPlayer(false);
     takeCameras();
@@ -277,7 +294,8 @@ void QuestManager::StartGame() {
             GameObject* animal = q->AnimalsInLevel[i].get();
             if (!animal) continue;
             if (i >= q->AnimalPositions.size() || !q->AnimalPositions[i]) {
-                engine().log().warning("quest animal " + animal->name() + " has no start position; left where it is");
+                engine().log().warning("quest animal " + animal->name() +
+                                       " has no start position; left where it is");
                 continue;
             }
             Transform& at = q->AnimalPositions[i]->transform();
@@ -468,7 +486,8 @@ void QuestManager::NextQuest() {
     engine().time().timeScale = 1;
     if (LevelManger::ins) LevelManger::ins->LevelCompleted(3);
     if (SceneControl* s = engine().scenes()) s->loadScene("LevelSelection");
-    if (FbAnalytics::f_base) FbAnalytics::f_base->LogLevelSuccess("Level" + std::to_string(currentQuest), 500);
+    if (FbAnalytics::f_base)
+        FbAnalytics::f_base->LogLevelSuccess("Level" + std::to_string(currentQuest), 500);
 }
 
 void QuestManager::RetryQuest() {
@@ -607,90 +626,92 @@ static const bool questsRegistered = registerStruct<QuestReqs>([](StructBuilder<
         .field("RewardItem", &QuestReqs::RewardItem);
 });
 
-static const bool cutScenesRegistered = registerStruct<cutSceneManager>([](StructBuilder<cutSceneManager>& s) {
-    s.field("id", &cutSceneManager::id)
-        .field("UseInLevel", &cutSceneManager::UseInLevel)
-        .field("ForDailyMission", &cutSceneManager::ForDailyMission)
-        .field("Dialogues", &cutSceneManager::Dialogues)
-        .field("CutScene", &cutSceneManager::CutScene)
-        .field("UseAtLevelEnd", &cutSceneManager::UseAtLevelEnd);
-});
+static const bool cutScenesRegistered =
+    registerStruct<cutSceneManager>([](StructBuilder<cutSceneManager>& s) {
+        s.field("id", &cutSceneManager::id)
+            .field("UseInLevel", &cutSceneManager::UseInLevel)
+            .field("ForDailyMission", &cutSceneManager::ForDailyMission)
+            .field("Dialogues", &cutSceneManager::Dialogues)
+            .field("CutScene", &cutSceneManager::CutScene)
+            .field("UseAtLevelEnd", &cutSceneManager::UseAtLevelEnd);
+    });
 
-static const bool registered = registerComponent<QuestManager>("QuestManager", [](TypeBuilder<QuestManager>& t) {
-    t.field("Character", &QuestManager::Character)
-        .field("Player", &QuestManager::Player)
-        .field("Test", &QuestManager::Test)
-        .field("ForTestLevel", &QuestManager::ForTestLevel)
-        .field("ForTestQuest", &QuestManager::ForTestQuest)
-        .field("ForTestPlayer", &QuestManager::ForTestPlayer)
-        .field("Quest", &QuestManager::Quest)
-        .field("CutScenes", &QuestManager::CutScenes)
-        .field("Pets", &QuestManager::Pets)
-        .field("companions", &QuestManager::companions)
-        .field("Pet", &QuestManager::Pet)
-        .field("Kid", &QuestManager::Kid)
-        .field("FreeMode", &QuestManager::FreeMode)
-        .field("DayNightTime", &QuestManager::DayNightTime)
-        .field("mapScript", &QuestManager::mapScript)
-        .field("mapPnl", &QuestManager::mapPnl)
-        .field("InstructionPanel", &QuestManager::InstructionPanel)
-        .field("InstructionalDiscription", &QuestManager::InstructionalDiscription)
-        .field("QuestBtn", &QuestManager::QuestBtn)
-        .field("TutorialPnl", &QuestManager::TutorialPnl)
-        .field("TargetPnl", &QuestManager::TargetPnl)
-        .field("TargetText", &QuestManager::TargetText)
-        .field("SuccessPanel", &QuestManager::SuccessPanel)
-        .field("scoreOnSuccess", &QuestManager::scoreOnSuccess)
-        .field("QuestEndPanel", &QuestManager::QuestEndPanel)
-        .field("FailurePanel", &QuestManager::FailurePanel)
-        .field("scoreOnFail", &QuestManager::scoreOnFail)
-        .field("RevivePanel", &QuestManager::RevivePanel)
-        .field("pausePanel", &QuestManager::pausePanel)
-        .field("GameBtns", &QuestManager::GameBtns)
-        .field("CurrentScore", &QuestManager::CurrentScore)
-        .field("pauseBtn", &QuestManager::pauseBtn)
-        .field("resumeBtn", &QuestManager::resumeBtn)
-        .field("nextLevelBtn", &QuestManager::nextLevelBtn)
-        .field("MainCanvas", &QuestManager::MainCanvas)
-        .field("legendaryAnimalWarning", &QuestManager::legendaryAnimalWarning)
-        .field("MateWithHat", &QuestManager::MateWithHat)
-        .field("dialogPnl", &QuestManager::dialogPnl)
-        .field("dialogueText", &QuestManager::dialogueText)
-        .field("GetYourReward", &QuestManager::GetYourReward)
-        .field("DblRwrd", &QuestManager::DblRwrd)
-        .field("ClanBtn", &QuestManager::ClanBtn)
-        .field("PetBtn", &QuestManager::PetBtn)
-        .field("CareBtn", &QuestManager::CareBtn)
-        .field("CareSystem", &QuestManager::CareSystem)
-        .field("careCanvas", &QuestManager::careCanvas)
-        .field("FireBallAttackBtn", &QuestManager::FireBallAttackBtn)
-        .field("EnergyBallAttackBtn", &QuestManager::EnergyBallAttackBtn)
-        .field("HowlButton", &QuestManager::HowlButton)
-        .field("AttacksLeft", &QuestManager::AttacksLeft)
-        .field("AtkWatchVideoPnl", &QuestManager::AtkWatchVideoPnl)
-        .field("BoneInMouth", &QuestManager::BoneInMouth)
-        .field("FoodToEat", &QuestManager::FoodToEat)
-        .field("PlayerEatPosition", &QuestManager::PlayerEatPosition)
-        .field("UnlockSkill_1_At", &QuestManager::UnlockSkill_1_At)
-        .field("UnlockSkill_2_At", &QuestManager::UnlockSkill_2_At);
-    t.op("StartGame", &QuestManager::StartGame)
-        .op("NextQuest", &QuestManager::NextQuest)
-        .op("RetryQuest", &QuestManager::RetryQuest)
-        .op("GotoHome", &QuestManager::GotoHome)
-        .op("ResetGame", &QuestManager::ResetGame)
-        .op("Pause", &QuestManager::Pause)
-        .op("Resume", &QuestManager::Resume)
-        .op("waitForAnimation", &QuestManager::waitForAnimation)
-        .op("pauseToResume", &QuestManager::pauseToResume)
-        .op("CheckQuestProgress", &QuestManager::CheckQuestProgress)
-        .op("QuestFail", &QuestManager::QuestFail)
-        .op("RaceLost", &QuestManager::RaceLost)
-        .op("TagPlayer", &QuestManager::TagPlayer)
-        .op("checkForQuest", &QuestManager::checkForQuest)
-        .op("GainExp", &QuestManager::GainExp)
-        .op("EatAnAnimal", &QuestManager::EatAnAnimal)
-        .op("DrinkWater", &QuestManager::DrinkWater)
-        .op("saveData", &QuestManager::saveData);
-});
+static const bool registered =
+    registerComponent<QuestManager>("QuestManager", [](TypeBuilder<QuestManager>& t) {
+        t.field("Character", &QuestManager::Character)
+            .field("Player", &QuestManager::Player)
+            .field("Test", &QuestManager::Test)
+            .field("ForTestLevel", &QuestManager::ForTestLevel)
+            .field("ForTestQuest", &QuestManager::ForTestQuest)
+            .field("ForTestPlayer", &QuestManager::ForTestPlayer)
+            .field("Quest", &QuestManager::Quest)
+            .field("CutScenes", &QuestManager::CutScenes)
+            .field("Pets", &QuestManager::Pets)
+            .field("companions", &QuestManager::companions)
+            .field("Pet", &QuestManager::Pet)
+            .field("Kid", &QuestManager::Kid)
+            .field("FreeMode", &QuestManager::FreeMode)
+            .field("DayNightTime", &QuestManager::DayNightTime)
+            .field("mapScript", &QuestManager::mapScript)
+            .field("mapPnl", &QuestManager::mapPnl)
+            .field("InstructionPanel", &QuestManager::InstructionPanel)
+            .field("InstructionalDiscription", &QuestManager::InstructionalDiscription)
+            .field("QuestBtn", &QuestManager::QuestBtn)
+            .field("TutorialPnl", &QuestManager::TutorialPnl)
+            .field("TargetPnl", &QuestManager::TargetPnl)
+            .field("TargetText", &QuestManager::TargetText)
+            .field("SuccessPanel", &QuestManager::SuccessPanel)
+            .field("scoreOnSuccess", &QuestManager::scoreOnSuccess)
+            .field("QuestEndPanel", &QuestManager::QuestEndPanel)
+            .field("FailurePanel", &QuestManager::FailurePanel)
+            .field("scoreOnFail", &QuestManager::scoreOnFail)
+            .field("RevivePanel", &QuestManager::RevivePanel)
+            .field("pausePanel", &QuestManager::pausePanel)
+            .field("GameBtns", &QuestManager::GameBtns)
+            .field("CurrentScore", &QuestManager::CurrentScore)
+            .field("pauseBtn", &QuestManager::pauseBtn)
+            .field("resumeBtn", &QuestManager::resumeBtn)
+            .field("nextLevelBtn", &QuestManager::nextLevelBtn)
+            .field("MainCanvas", &QuestManager::MainCanvas)
+            .field("legendaryAnimalWarning", &QuestManager::legendaryAnimalWarning)
+            .field("MateWithHat", &QuestManager::MateWithHat)
+            .field("dialogPnl", &QuestManager::dialogPnl)
+            .field("dialogueText", &QuestManager::dialogueText)
+            .field("GetYourReward", &QuestManager::GetYourReward)
+            .field("DblRwrd", &QuestManager::DblRwrd)
+            .field("ClanBtn", &QuestManager::ClanBtn)
+            .field("PetBtn", &QuestManager::PetBtn)
+            .field("CareBtn", &QuestManager::CareBtn)
+            .field("CareSystem", &QuestManager::CareSystem)
+            .field("careCanvas", &QuestManager::careCanvas)
+            .field("FireBallAttackBtn", &QuestManager::FireBallAttackBtn)
+            .field("EnergyBallAttackBtn", &QuestManager::EnergyBallAttackBtn)
+            .field("HowlButton", &QuestManager::HowlButton)
+            .field("AttacksLeft", &QuestManager::AttacksLeft)
+            .field("AtkWatchVideoPnl", &QuestManager::AtkWatchVideoPnl)
+            .field("BoneInMouth", &QuestManager::BoneInMouth)
+            .field("FoodToEat", &QuestManager::FoodToEat)
+            .field("PlayerEatPosition", &QuestManager::PlayerEatPosition)
+            .field("UnlockSkill_1_At", &QuestManager::UnlockSkill_1_At)
+            .field("UnlockSkill_2_At", &QuestManager::UnlockSkill_2_At);
+        t.op("StartGame", &QuestManager::StartGame)
+            .op("NextQuest", &QuestManager::NextQuest)
+            .op("RetryQuest", &QuestManager::RetryQuest)
+            .op("GotoHome", &QuestManager::GotoHome)
+            .op("ResetGame", &QuestManager::ResetGame)
+            .op("Pause", &QuestManager::Pause)
+            .op("Resume", &QuestManager::Resume)
+            .op("waitForAnimation", &QuestManager::waitForAnimation)
+            .op("pauseToResume", &QuestManager::pauseToResume)
+            .op("CheckQuestProgress", &QuestManager::CheckQuestProgress)
+            .op("QuestFail", &QuestManager::QuestFail)
+            .op("RaceLost", &QuestManager::RaceLost)
+            .op("TagPlayer", &QuestManager::TagPlayer)
+            .op("checkForQuest", &QuestManager::checkForQuest)
+            .op("GainExp", &QuestManager::GainExp)
+            .op("EatAnAnimal", &QuestManager::EatAnAnimal)
+            .op("DrinkWater", &QuestManager::DrinkWater)
+            .op("saveData", &QuestManager::saveData);
+    });
 
 }  // namespace pb::game

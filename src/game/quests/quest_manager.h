@@ -31,7 +31,7 @@ namespace pb::game {
 class FollowPlayer;
 
 class QuestManager : public Component {
-public:
+  public:
     static inline QuestManager* ins = nullptr;
 
     // --- designer inputs ---
@@ -168,7 +168,7 @@ public:
     // The quest being played, or null when the index is outside the table.
     const QuestReqs* currentQuestReqs() const;
 
-private:
+  private:
     void applyLook();
     void restoreSkyTime();
     void chooseCharacter();

@@ -41,10 +41,11 @@ struct cutSceneManager {
 namespace pb {
 template <>
 struct EnumNames<game::LevelType> {
-    static constexpr std::pair<game::LevelType, const char*> values[] = {{game::LevelType::None, "None"},
-                                                                         {game::LevelType::Herding, "Herding"},
-                                                                         {game::LevelType::Fight, "Fight"},
-                                                                         {game::LevelType::Scare, "Scare"},
-                                                                         {game::LevelType::Find, "Find"}};
+    static constexpr std::pair<game::LevelType, const char*> values[] = {
+        {game::LevelType::None, "None"},
+        {game::LevelType::Herding, "Herding"},
+        {game::LevelType::Fight, "Fight"},
+        {game::LevelType::Scare, "Scare"},
+        {game::LevelType::Find, "Find"}};
 };
 }  // namespace pb

@@ -7,7 +7,8 @@ namespace pb::game::keys {
 namespace {
 using enum KeyType;
 constexpr std::array kTable = {
-    KeyInfo{"IsFirstTimeGame", Int, "0", true, "1 once the first game scene has started; DayNightTime then holds the sky time"},
+    KeyInfo{"IsFirstTimeGame", Int, "0", true,
+            "1 once the first game scene has started; DayNightTime then holds the sky time"},
     KeyInfo{"DayNightTime", Float, "0", true, "sky time, the fraction of the day the sky controller keeps"},
     KeyInfo{"CurrentLevel", Int, "1", true, "1-based number of the quest level to play"},
     KeyInfo{"Complete", Int, "0", true, "1-based number of the level being played, to unlock the next"},
@@ -53,7 +54,9 @@ constexpr std::array kTable = {
 };
 }  // namespace
 
-std::span<const KeyInfo> table() { return kTable; }
+std::span<const KeyInfo> table() {
+    return kTable;
+}
 
 const KeyInfo* find(std::string_view name) {
     for (const auto& k : kTable)
@@ -61,20 +64,50 @@ const KeyInfo* find(std::string_view name) {
     return nullptr;
 }
 
-std::string IsCharacterPurchased(int c) { return "IsCharacterPurchased" + std::to_string(c); }
-std::string ItemId(int c, int k) { return "ItemId" + std::to_string(c) + " " + std::to_string(k); }
-std::string HairColor(int c, int j) { return "HairColor" + std::to_string(c) + std::to_string(j); }
-std::string OwnedItem(int c, std::string_view itemName) { return std::to_string(c) + std::string(itemName); }
-std::string Info(int n) { return "info" + std::to_string(n); }
-std::string Pack(int n) { return "Pack" + std::to_string(n); }
-std::string AttackCount(int n) { return "AttackCount" + std::to_string(n); }
-std::string AdId(int n) { return "ID_" + std::to_string(n); }
-std::string StoreLink(int n) { return "storeLink" + std::to_string(n); }
-std::string ImgLink(int n) { return "imgLink" + std::to_string(n); }
-std::string IconStoreLink(int n) { return "IconStoreLink" + std::to_string(n); }
-std::string IconImgLink(int n) { return "IconImgLink" + std::to_string(n); }
-std::string ImageName(int n) { return "ImageName_" + std::to_string(n); }
-std::string IconImageName(int n) { return "IconImageName_" + std::to_string(n); }
-std::string IconImageclick(int n) { return "IconImageclick_" + std::to_string(n); }
+std::string IsCharacterPurchased(int c) {
+    return "IsCharacterPurchased" + std::to_string(c);
+}
+std::string ItemId(int c, int k) {
+    return "ItemId" + std::to_string(c) + " " + std::to_string(k);
+}
+std::string HairColor(int c, int j) {
+    return "HairColor" + std::to_string(c) + std::to_string(j);
+}
+std::string OwnedItem(int c, std::string_view itemName) {
+    return std::to_string(c) + std::string(itemName);
+}
+std::string Info(int n) {
+    return "info" + std::to_string(n);
+}
+std::string Pack(int n) {
+    return "Pack" + std::to_string(n);
+}
+std::string AttackCount(int n) {
+    return "AttackCount" + std::to_string(n);
+}
+std::string AdId(int n) {
+    return "ID_" + std::to_string(n);
+}
+std::string StoreLink(int n) {
+    return "storeLink" + std::to_string(n);
+}
+std::string ImgLink(int n) {
+    return "imgLink" + std::to_string(n);
+}
+std::string IconStoreLink(int n) {
+    return "IconStoreLink" + std::to_string(n);
+}
+std::string IconImgLink(int n) {
+    return "IconImgLink" + std::to_string(n);
+}
+std::string ImageName(int n) {
+    return "ImageName_" + std::to_string(n);
+}
+std::string IconImageName(int n) {
+    return "IconImageName_" + std::to_string(n);
+}
+std::string IconImageclick(int n) {
+    return "IconImageclick_" + std::to_string(n);
+}
 
 }  // namespace pb::game::keys

@@ -20,7 +20,9 @@ static const bool itemsRegistered = registerStruct<Items>([](StructBuilder<Items
 });
 
 static const bool categoriesRegistered = registerStruct<Categories>([](StructBuilder<Categories>& s) {
-    s.field("Name", &Categories::Name).field("MainButton", &Categories::MainButton).field("Item", &Categories::Item);
+    s.field("Name", &Categories::Name)
+        .field("MainButton", &Categories::MainButton)
+        .field("Item", &Categories::Item);
 });
 
 static const bool charactersRegistered = registerStruct<Characters>([](StructBuilder<Characters>& s) {

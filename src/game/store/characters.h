@@ -48,7 +48,7 @@ struct Characters {
 namespace pb {
 template <>
 struct EnumNames<game::Customize_Type> {
-    static constexpr std::pair<game::Customize_Type, const char*> values[] = {{game::Customize_Type::Object, "Object"},
-                                                                              {game::Customize_Type::Texture, "Texture"}};
+    static constexpr std::pair<game::Customize_Type, const char*> values[] = {
+        {game::Customize_Type::Object, "Object"}, {game::Customize_Type::Texture, "Texture"}};
 };
 }  // namespace pb

@@ -5,7 +5,9 @@
 
 namespace pb {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -17,11 +19,19 @@ void Component::setEnabled(bool enabled) {
         engine().deactivateComponent(*this, false);
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
-SequenceId Component::startSequence(Sequence sequence) { return engine().startSequence(*this, std::move(sequence)); }
-void Component::stopSequence(SequenceId id) { engine().stopSequence(id); }
-void Component::stopAllSequences() { engine().stopAllSequences(*this); }
+SequenceId Component::startSequence(Sequence sequence) {
+    return engine().startSequence(*this, std::move(sequence));
+}
+void Component::stopSequence(SequenceId id) {
+    engine().stopSequence(id);
+}
+void Component::stopAllSequences() {
+    engine().stopAllSequences(*this);
+}
 
 bool Component::sendMessage(GameObject& target, const std::string& op, const Value& arg) const {
     return engine().sendMessage(target, op, arg);

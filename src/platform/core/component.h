@@ -35,7 +35,7 @@ struct Collision;
 struct TypeInfo;
 
 class Component : public Object {
-public:
+  public:
     static void* operator new(std::size_t size) { return poolAllocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { poolRelease(p, size); }
 
@@ -72,7 +72,7 @@ public:
     virtual void OnCollisionStay(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class HookList;

@@ -9,7 +9,7 @@ namespace pb {
 // components added since the last frame are appended at the start of the next frame, so the
 // list never changes under a running loop.
 class Engine::HookList {
-public:
+  public:
     void add(Component& c, unsigned h) {
         c.hookPending_[h] = true;
         pending_.push_back(&c);
@@ -50,7 +50,7 @@ public:
             if (Component* c = items_[i]) f(c);
     }
 
-private:
+  private:
     std::vector<Component*> items_;
     std::vector<Component*> pending_;
     bool holes_ = false;
@@ -97,7 +97,8 @@ GameObject& Engine::createDetached(std::string name, GameObject* parent, int sce
 }
 
 GameObject& Engine::createObject(std::string name, Transform* parent) {
-    GameObject& go = createDetached(std::move(name), parent ? &parent->gameObject() : nullptr, activeSceneId_);
+    GameObject& go =
+        createDetached(std::move(name), parent ? &parent->gameObject() : nullptr, activeSceneId_);
     goLive({&go});
     return go;
 }
@@ -324,7 +325,7 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
     root.transform_.markDirty();
 
     class Remap : public RemapContext {
-    public:
+      public:
         explicit Remap(std::vector<std::pair<GameObject*, GameObject*>>& m) : map_(m) {}
         Object* remap(Object* o) override {
             for (auto& [from, to] : map_) {
@@ -336,7 +337,7 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
             return o;
         }
 
-    private:
+      private:
         std::vector<std::pair<GameObject*, GameObject*>>& map_;
     } remap(map);
     for (auto& [from, to] : map) {
@@ -351,7 +352,8 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
     return root;
 }
 
-GameObject& Engine::instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject& Engine::instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
     GameObject& copy = instantiate(original, parent);
     copy.transform_.setPositionAndRotation(position, rotation);
     return copy;
@@ -380,7 +382,8 @@ void Engine::releaseComponent(Component& c) {
     if (c.gameObject_->live_) {
         auto it = byType_.find(c.type_->id);
         if (it != byType_.end())
-            swapRemove(it->second, c.typeIndexPos_, [](Component* o) -> uint32_t& { return o->typeIndexPos_; });
+            swapRemove(it->second, c.typeIndexPos_,
+                       [](Component* o) -> uint32_t& { return o->typeIndexPos_; });
     }
     table_.remove(c.handle_);
 }
@@ -473,7 +476,8 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
         if (!go->activeInHierarchy_ || go->destroyRequested()) continue;
         if (slash != std::string_view::npos || anchored) {
             // Walk up the path's segments.
-            std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(0, slash);
+            std::string_view rest =
+                slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(0, slash);
             GameObject* at = go->transform_.parent_;
             bool ok = true;
             while (!rest.empty()) {
@@ -499,7 +503,8 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     if (it == byTag_.end()) return nullptr;
     GameObject* best = nullptr;
     for (GameObject* go : it->second)
-        if (go->activeInHierarchy_ && !go->destroyRequested() && (!best || go->handle_.index < best->handle_.index))
+        if (go->activeInHierarchy_ && !go->destroyRequested() &&
+            (!best || go->handle_.index < best->handle_.index))
             best = go;
     return best;
 }
@@ -510,7 +515,8 @@ std::vector<GameObject*> Engine::findGameObjectsWithTag(std::string_view tag) co
     if (it == byTag_.end()) return out;
     for (GameObject* go : it->second)
         if (go->activeInHierarchy_ && !go->destroyRequested()) out.push_back(go);
-    std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->handle_.index < b->handle_.index; });
+    std::sort(out.begin(), out.end(),
+              [](GameObject* a, GameObject* b) { return a->handle_.index < b->handle_.index; });
     return out;
 }
 
@@ -522,12 +528,15 @@ size_t Engine::countWithTag(std::string_view tag) const {
     return n;
 }
 
-bool Engine::forEachOfType(const TypeInfo& type, bool includeInactive, const std::function<bool(Component*)>& fn) const {
+bool Engine::forEachOfType(const TypeInfo& type, bool includeInactive,
+                           const std::function<bool(Component*)>& fn) const {
     auto visit = [&](const std::vector<Component*>& bucket) {
         std::vector<Component*> sorted;
         for (Component* c : bucket)
-            if (!c->destroyRequested() && (includeInactive || c->gameObject_->activeInHierarchy_)) sorted.push_back(c);
-        std::sort(sorted.begin(), sorted.end(), [](Component* a, Component* b) { return a->handle_.index < b->handle_.index; });
+            if (!c->destroyRequested() && (includeInactive || c->gameObject_->activeInHierarchy_))
+                sorted.push_back(c);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](Component* a, Component* b) { return a->handle_.index < b->handle_.index; });
         for (Component* c : sorted)
             if (!fn(c)) return false;
         return true;
@@ -558,12 +567,23 @@ bool Engine::sendMessage(GameObject& target, const std::string& op, const Value&
 void Engine::dispatch(Hook hook) {
     auto h = static_cast<unsigned>(hook);
     switch (hook) {
-        case Hook::FixedUpdate: hooks_[h].each([](Component* c) { c->FixedUpdate(); }); break;
-        case Hook::Update: hooks_[h].each([](Component* c) { c->Update(); }); break;
-        case Hook::AnimationUpdate: hooks_[h].each([](Component* c) { c->AnimationUpdate(); }); break;
-        case Hook::LateUpdate: hooks_[h].each([](Component* c) { c->LateUpdate(); }); break;
-        case Hook::OnGUI: hooks_[h].each([](Component* c) { c->OnGUI(); }); break;
-        default: break;
+        case Hook::FixedUpdate:
+            hooks_[h].each([](Component* c) { c->FixedUpdate(); });
+            break;
+        case Hook::Update:
+            hooks_[h].each([](Component* c) { c->Update(); });
+            break;
+        case Hook::AnimationUpdate:
+            hooks_[h].each([](Component* c) { c->AnimationUpdate(); });
+            break;
+        case Hook::LateUpdate:
+            hooks_[h].each([](Component* c) { c->LateUpdate(); });
+            break;
+        case Hook::OnGUI:
+            hooks_[h].each([](Component* c) { c->OnGUI(); });
+            break;
+        default:
+            break;
     }
 }
 
@@ -633,7 +653,8 @@ SequenceId Engine::startSequence(Component& owner, Sequence sequence) {
         return 0;
     }
     SequenceId id = nextSequenceId_++;
-    sequences_.push_back({sequence.release(), &owner, owner.handle_, id, WaitKind::None, 0, time_.frameCount, false, true});
+    sequences_.push_back(
+        {sequence.release(), &owner, owner.handle_, id, WaitKind::None, 0, time_.frameCount, false, true});
     ++owner.sequences_;
     size_t index = sequences_.size() - 1;
     ++busy_;
@@ -703,11 +724,19 @@ void Engine::resumeSequences() {
         if (!e.handle || e.cancelled || e.suspendedFrame >= time_.frameCount) continue;
         bool ready = false;
         switch (e.kind) {
-            case WaitKind::Seconds: ready = time_.time >= e.due - 1e-9; break;
-            case WaitKind::RealSeconds: ready = time_.unscaledTime >= e.due - 1e-9; break;
+            case WaitKind::Seconds:
+                ready = time_.time >= e.due - 1e-9;
+                break;
+            case WaitKind::RealSeconds:
+                ready = time_.unscaledTime >= e.due - 1e-9;
+                break;
             case WaitKind::Frame:
-            case WaitKind::None: ready = true; break;
-            case WaitKind::Until: ready = e.handle.promise().wait.until && e.handle.promise().wait.until(); break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::Until:
+                ready = e.handle.promise().wait.until && e.handle.promise().wait.until();
+                break;
         }
         if (!ready) continue;
         if (sequences_[i].cancelled) continue;  // the predicate may have stopped it

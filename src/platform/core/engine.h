@@ -35,7 +35,7 @@ namespace pb {
 
 // A service that takes part in the frame. Every step is optional.
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     virtual void beginFrame() {}
     virtual void physicsStep(float /*dt*/) {}
@@ -45,7 +45,7 @@ public:
 
 // What game code may ask of the scene manager; implemented in the scene layer.
 class SceneControl {
-public:
+  public:
     virtual ~SceneControl() = default;
     // Takes effect at the end of the frame; the last request of a frame wins.
     virtual void loadScene(const std::string& name) = 0;
@@ -55,7 +55,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -149,7 +149,7 @@ public:
 
     size_t liveObjectCount() const { return owned_.size(); }
 
-private:
+  private:
     friend class Component;
     friend class GameObject;
     friend class Transform;
@@ -192,8 +192,10 @@ private:
     void resumeSequences();
     void suspendBookkeeping(size_t index);
     void cancelEntry(SeqEntry& e);
-    bool forEachOfType(const TypeInfo& type, bool includeInactive, const std::function<bool(Component*)>& fn) const;
-    void copyHierarchy(GameObject& src, GameObject* parent, std::vector<std::pair<GameObject*, GameObject*>>& map);
+    bool forEachOfType(const TypeInfo& type, bool includeInactive,
+                       const std::function<bool(Component*)>& fn) const;
+    void copyHierarchy(GameObject& src, GameObject* parent,
+                       std::vector<std::pair<GameObject*, GameObject*>>& map);
 
     Time time_;
     Random random_;

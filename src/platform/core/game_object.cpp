@@ -57,7 +57,8 @@ Component& GameObject::addComponent(const TypeInfo& type) {
 Component* GameObject::getComponent(const TypeInfo& type) const {
     for (auto& c : components_)
         if (!c->destroyRequested() &&
-            (c->type_ == &type || std::find(c->type_->bases.begin(), c->type_->bases.end(), &type) != c->type_->bases.end()))
+            (c->type_ == &type ||
+             std::find(c->type_->bases.begin(), c->type_->bases.end(), &type) != c->type_->bases.end()))
             return c.get();
     return nullptr;
 }

@@ -14,7 +14,7 @@
 namespace pb {
 
 class GameObject : public Object {
-public:
+  public:
     GameObject();
     ~GameObject() override;
 
@@ -78,7 +78,7 @@ public:
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;

@@ -7,7 +7,9 @@ namespace pb {
 
 enum class Hook : uint8_t { FixedUpdate, Update, AnimationUpdate, LateUpdate, OnGUI, Start, Count };
 using HookMask = uint32_t;
-constexpr HookMask hookBit(Hook h) { return 1u << static_cast<unsigned>(h); }
+constexpr HookMask hookBit(Hook h) {
+    return 1u << static_cast<unsigned>(h);
+}
 constexpr unsigned kListedHooks = 5;  // the hooks before Start keep a list
 
 }  // namespace pb

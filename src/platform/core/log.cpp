@@ -8,11 +8,19 @@ void Log::write(LogLevel level, std::string_view text) {
     LogEntry entry{level, clock_ ? clock_() : 0.0, std::string(text)};
     if (echo_) {
         switch (level) {
-            case LogLevel::Debug: spdlog::debug("{}", text); break;
+            case LogLevel::Debug:
+                spdlog::debug("{}", text);
+                break;
             case LogLevel::Info:
-            case LogLevel::Event: spdlog::info("{}", text); break;
-            case LogLevel::Warning: spdlog::warn("{}", text); break;
-            case LogLevel::Error: spdlog::error("{}", text); break;
+            case LogLevel::Event:
+                spdlog::info("{}", text);
+                break;
+            case LogLevel::Warning:
+                spdlog::warn("{}", text);
+                break;
+            case LogLevel::Error:
+                spdlog::error("{}", text);
+                break;
         }
     }
     if (listener_) listener_(entry);

@@ -18,7 +18,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     using Clock = std::function<double()>;
     using Listener = std::function<void(const LogEntry&)>;
 
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> events() const;
     void clear() { entries_.clear(); }
 
-private:
+  private:
     Clock clock_;
     Listener listener_;
     bool echo_ = true;

@@ -13,7 +13,7 @@ class Engine;
 class Object;
 
 class ObjectTable {
-public:
+  public:
     struct Handle {
         uint32_t index = UINT32_MAX;
         uint32_t generation = 0;
@@ -27,7 +27,7 @@ public:
     }
     size_t liveCount() const { return slots_.size() - free_.size(); }
 
-private:
+  private:
     struct Slot {
         Object* object = nullptr;
         uint32_t generation = 1;
@@ -37,7 +37,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -48,7 +48,7 @@ public:
     // True once destroy was asked for; the object still answers until the end of the frame.
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
@@ -62,7 +62,7 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: implicit from a live object is the common case
@@ -73,8 +73,7 @@ public:
     }
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT
 
     T* get() const {
         if (!table_) return nullptr;
@@ -83,15 +82,13 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    bool operator==(const Ref& o) const {
-        return get() == o.get();
-    }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
     void reset() { *this = Ref(); }
     // The raw identity, for maps keyed by object.
     ObjectTable::Handle handle() const { return handle_; }
 
-private:
+  private:
     const ObjectTable* table_ = nullptr;
     ObjectTable::Handle handle_;
 };

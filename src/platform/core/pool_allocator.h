@@ -9,14 +9,14 @@
 namespace pb {
 
 class Pool {
-public:
+  public:
     static constexpr std::size_t kLargest = 4096;  // bigger blocks go to the general heap
     explicit Pool(std::size_t blockSize);
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
     void* allocate();
 
-private:
+  private:
     friend void poolRelease(void*, std::size_t) noexcept;
     void give(void* p) noexcept;
     std::size_t slot_;

@@ -7,7 +7,7 @@
 namespace pb {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
     uint64_t next();
@@ -18,7 +18,7 @@ public:
     // [0, 1], both included.
     float value() { return range(0.f, 1.f); }
 
-private:
+  private:
     uint64_t state_[4]{};
 };
 

@@ -26,7 +26,9 @@ const TypeInfo* TypeRegistry::find(const std::string& name) const {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-void TypeRegistry::addName(TypeInfo& info) { byName_[info.name] = &info; }
+void TypeRegistry::addName(TypeInfo& info) {
+    byName_[info.name] = &info;
+}
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;

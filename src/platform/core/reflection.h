@@ -29,7 +29,7 @@ class Object;
 // What a field decoder may ask of the file being loaded. Errors are collected, not thrown, so
 // one pass names every fault of a file.
 class DecodeContext {
-public:
+  public:
     virtual ~DecodeContext() = default;
     // An object of the batch being loaded by path ("Canvas/Panel"); null with an error when absent.
     virtual GameObject* resolveObject(const std::string& path) = 0;
@@ -43,7 +43,7 @@ public:
 // Maps objects of a copied hierarchy to their copies, so references inside the copy point
 // into the copy, the way designers expect of a template instance.
 class RemapContext {
-public:
+  public:
     virtual ~RemapContext() = default;
     virtual Object* remap(Object* original) = 0;
 };
@@ -78,14 +78,14 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& global();
     const TypeInfo* find(const std::string& name) const;
     void addName(TypeInfo& info);
     uint32_t nextId() { return ++lastId_; }
     std::vector<const TypeInfo*> all() const;
 
-private:
+  private:
     std::unordered_map<std::string, TypeInfo*> byName_;
     uint32_t lastId_ = 0;
 };

@@ -31,12 +31,14 @@ struct WaitState {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         WaitState wait;
         static void* operator new(std::size_t size) { return poolAllocate(size); }
         static void operator delete(void* p, std::size_t size) noexcept { poolRelease(p, size); }
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -61,7 +63,7 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -72,9 +74,17 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter wait(double seconds) { return {{WaitKind::Seconds, seconds, {}}}; }
-inline WaitAwaiter waitRealtime(double seconds) { return {{WaitKind::RealSeconds, seconds, {}}}; }
-inline WaitAwaiter nextFrame() { return {{WaitKind::Frame, 0, {}}}; }
-inline WaitAwaiter waitUntil(std::function<bool()> pred) { return {{WaitKind::Until, 0, std::move(pred)}}; }
+inline WaitAwaiter wait(double seconds) {
+    return {{WaitKind::Seconds, seconds, {}}};
+}
+inline WaitAwaiter waitRealtime(double seconds) {
+    return {{WaitKind::RealSeconds, seconds, {}}};
+}
+inline WaitAwaiter nextFrame() {
+    return {{WaitKind::Frame, 0, {}}};
+}
+inline WaitAwaiter waitUntil(std::function<bool()> pred) {
+    return {{WaitKind::Until, 0, std::move(pred)}};
+}
 
 }  // namespace pb

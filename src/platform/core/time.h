@@ -6,10 +6,10 @@
 namespace pb {
 
 struct Time {
-    double time = 0;           // scaled game time since the world started
-    double unscaledTime = 0;   // real frame time summed
-    double fixedTime = 0;      // scaled time of the current or last fixed step
-    float deltaTime = 0;       // scaled; the fixed step inside FixedUpdate
+    double time = 0;          // scaled game time since the world started
+    double unscaledTime = 0;  // real frame time summed
+    double fixedTime = 0;     // scaled time of the current or last fixed step
+    float deltaTime = 0;      // scaled; the fixed step inside FixedUpdate
     float unscaledDeltaTime = 0;
     float smoothDeltaTime = 0;
     float fixedDeltaTime = 0.02f;

@@ -91,7 +91,9 @@ void Transform::lookAt(const Vec3& target) {
     if (dir.sqrLength() > 1e-12f) setRotation(Quat::lookRotation(dir));
 }
 
-Transform* Transform::parent() const { return parent_ ? &parent_->transform_ : nullptr; }
+Transform* Transform::parent() const {
+    return parent_ ? &parent_->transform_ : nullptr;
+}
 
 Transform* Transform::child(size_t index) const {
     return index < children_.size() ? &children_[index]->transform_ : nullptr;

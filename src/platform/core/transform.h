@@ -11,7 +11,7 @@ namespace pb {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     GameObject& gameObject() const { return owner_; }
@@ -53,7 +53,7 @@ public:
     bool isChildOf(const Transform& other) const;
     std::string path() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void markDirty();

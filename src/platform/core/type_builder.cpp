@@ -6,12 +6,18 @@ namespace detail {
 
 std::string jsonKind(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a true/false value";
-        case nlohmann::json::value_t::string: return "text " + j.dump();
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::object: return "a record";
-        default: return "the number " + j.dump();
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a true/false value";
+        case nlohmann::json::value_t::string:
+            return "text " + j.dump();
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::object:
+            return "a record";
+        default:
+            return "the number " + j.dump();
     }
 }
 
@@ -61,18 +67,26 @@ void FieldCodec<TemplateRef>::decode(const nlohmann::json& j, TemplateRef& out, 
 }
 
 void FieldCodec<Value>::decode(const nlohmann::json& j, Value& out, DecodeContext& ctx) {
-    if (j.is_null()) out = std::monostate{};
-    else if (j.is_boolean()) out = j.get<bool>();
-    else if (j.is_number_integer()) out = j.get<int>();
-    else if (j.is_number()) out = j.get<float>();
-    else if (j.is_string()) out = j.get<std::string>();
+    if (j.is_null())
+        out = std::monostate{};
+    else if (j.is_boolean())
+        out = j.get<bool>();
+    else if (j.is_number_integer())
+        out = j.get<int>();
+    else if (j.is_number())
+        out = j.get<float>();
+    else if (j.is_string())
+        out = j.get<std::string>();
     else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string())
         out = Ref<GameObject>(ctx.resolveObject(j["object"].get<std::string>()));
-    else ctx.error("expected an argument (true/false, number, text or {\"object\": path}), found " + detail::jsonKind(j));
+    else
+        ctx.error("expected an argument (true/false, number, text or {\"object\": path}), found " +
+                  detail::jsonKind(j));
 }
 
 void FieldCodec<Value>::remap(Value& v, RemapContext& ctx) {
-    if (auto* r = std::get_if<Ref<GameObject>>(&v); r && *r) *r = static_cast<GameObject*>(ctx.remap(r->get()));
+    if (auto* r = std::get_if<Ref<GameObject>>(&v); r && *r)
+        *r = static_cast<GameObject*>(ctx.remap(r->get()));
 }
 
 void decodeRecordFields(const nlohmann::json& j, DecodeContext& ctx,

@@ -39,8 +39,10 @@ bool decodeNumber(const nlohmann::json& j, double& out, DecodeContext& ctx, cons
 template <>
 struct FieldCodec<bool> {
     static void decode(const nlohmann::json& j, bool& out, DecodeContext& ctx) {
-        if (j.is_boolean()) out = j.get<bool>();
-        else ctx.error("expected true or false, found " + detail::jsonKind(j));
+        if (j.is_boolean())
+            out = j.get<bool>();
+        else
+            ctx.error("expected true or false, found " + detail::jsonKind(j));
     }
     static void remap(bool&, RemapContext&) {}
 };
@@ -51,7 +53,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         double d;
         if (!detail::decodeNumber(j, d, ctx, std::is_integral_v<T> ? "an integer" : "a number")) return;
         if constexpr (std::is_integral_v<T>) {
-            if (d != static_cast<double>(static_cast<long long>(d)) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
+            if (d != static_cast<double>(static_cast<long long>(d)) ||
+                d < static_cast<double>(std::numeric_limits<T>::min()) ||
                 d > static_cast<double>(std::numeric_limits<T>::max())) {
                 ctx.error("expected an integer in range, found " + j.dump());
                 return;
@@ -65,8 +68,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <>
 struct FieldCodec<std::string> {
     static void decode(const nlohmann::json& j, std::string& out, DecodeContext& ctx) {
-        if (j.is_string()) out = j.get<std::string>();
-        else ctx.error("expected text, found " + detail::jsonKind(j));
+        if (j.is_string())
+            out = j.get<std::string>();
+        else
+            ctx.error("expected text, found " + detail::jsonKind(j));
     }
     static void remap(std::string&, RemapContext&) {}
 };
@@ -194,11 +199,14 @@ struct StructInfo {
 
 template <class S>
 class StructBuilder {
-public:
+  public:
     template <class M>
     StructBuilder& field(const std::string& name, M S::*member) {
         StructInfo<S>::fields().push_back(
-            {name, [member](S& s, const nlohmann::json& j, DecodeContext& ctx) { FieldCodec<M>::decode(j, s.*member, ctx); },
+            {name,
+             [member](S& s, const nlohmann::json& j, DecodeContext& ctx) {
+                 FieldCodec<M>::decode(j, s.*member, ctx);
+             },
              [member](S& s, RemapContext& ctx) { FieldCodec<M>::remap(s.*member, ctx); }});
         return *this;
     }
@@ -212,44 +220,59 @@ bool registerStruct(const std::function<void(StructBuilder<S>&)>& build) {
     return true;
 }
 
-void decodeRecordFields(const nlohmann::json& j, DecodeContext& ctx, const std::function<bool(const std::string&, const nlohmann::json&)>& setField);
+void decodeRecordFields(const nlohmann::json& j, DecodeContext& ctx,
+                        const std::function<bool(const std::string&, const nlohmann::json&)>& setField);
 
 template <class S>
-struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && requires { StructInfo<S>::fields(); } && std::is_aggregate_v<S>>> {
-    static void decode(const nlohmann::json& j, S& out, DecodeContext& ctx) {
-        decodeRecordFields(j, ctx, [&](const std::string& key, const nlohmann::json& value) {
-            for (auto& f : StructInfo<S>::fields())
-                if (f.name == key) {
-                    f.decode(out, value, ctx);
-                    return true;
-                }
-            return false;
-        });
-    }
-    static void remap(S& s, RemapContext& ctx) {
-        for (auto& f : StructInfo<S>::fields()) f.remap(s, ctx);
-    }
-};
+    struct FieldCodec < S,
+    std::enable_if_t < std::is_class_v<S>&& requires {
+    StructInfo<S>::fields();
+} && std::is_aggregate_v < S >>>
+         {static void decode(const nlohmann::json& j, S& out, DecodeContext& ctx){
+             decodeRecordFields(j, ctx, [&](const std::string& key, const nlohmann::json& value) {
+                 for (auto& f : StructInfo<S>::fields())
+                     if (f.name == key) {
+                         f.decode(out, value, ctx);
+                         return true;
+                     }
+                 return false;
+             });
+}  // namespace pb
+static void remap(S& s, RemapContext& ctx) {
+    for (auto& f : StructInfo<S>::fields()) f.remap(s, ctx);
+}
+}
+;
 
 // Argument kinds of bindable operations.
 template <class A>
 constexpr ArgKind argKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else return ArgKind::Object;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else
+        return ArgKind::Object;
 }
 
 template <class A>
 std::decay_t<A> argFromValue(const Value& v) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return valueToBool(v);
-    else if constexpr (std::is_enum_v<D>) return static_cast<D>(valueToInt(v));
-    else if constexpr (std::is_integral_v<D>) return static_cast<D>(valueToInt(v));
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(valueToFloat(v));
-    else if constexpr (std::is_same_v<D, std::string>) return valueToString(v);
+    if constexpr (std::is_same_v<D, bool>)
+        return valueToBool(v);
+    else if constexpr (std::is_enum_v<D>)
+        return static_cast<D>(valueToInt(v));
+    else if constexpr (std::is_integral_v<D>)
+        return static_cast<D>(valueToInt(v));
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<D>(valueToFloat(v));
+    else if constexpr (std::is_same_v<D, std::string>)
+        return valueToString(v);
     else if constexpr (std::is_same_v<D, Ref<GameObject>>) {
         auto* r = std::get_if<Ref<GameObject>>(&v);
         return r ? *r : Ref<GameObject>();
@@ -263,40 +286,42 @@ std::decay_t<A> argFromValue(const Value& v) {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M>
     TypeBuilder& field(const std::string& name, M T::*member) {
-        info_.fields.push_back(
-            {name,
-             [member](Component& c, const nlohmann::json& j, DecodeContext& ctx) {
-                 FieldCodec<M>::decode(j, static_cast<T&>(c).*member, ctx);
-             },
-             [member](const Component& src, Component& dst, RemapContext& ctx) {
-                 M& out = static_cast<T&>(dst).*member;
-                 out = static_cast<const T&>(src).*member;
-                 FieldCodec<M>::remap(out, ctx);
-             }});
+        info_.fields.push_back({name,
+                                [member](Component& c, const nlohmann::json& j, DecodeContext& ctx) {
+                                    FieldCodec<M>::decode(j, static_cast<T&>(c).*member, ctx);
+                                },
+                                [member](const Component& src, Component& dst, RemapContext& ctx) {
+                                    M& out = static_cast<T&>(dst).*member;
+                                    out = static_cast<const T&>(src).*member;
+                                    FieldCodec<M>::remap(out, ctx);
+                                }});
         return *this;
     }
 
     // Operations: member functions with no argument or one, whatever they return.
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*fn)()) {
-        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
+        info_.operations.push_back(
+            {name, ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class R, class A>
     TypeBuilder& op(const std::string& name, R (T::*fn)(A)) {
-        info_.operations.push_back(
-            {name, argKindOf<A>(), [fn](Component& c, const Value& v) { (static_cast<T&>(c).*fn)(argFromValue<A>(v)); }});
+        info_.operations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
+                                        (static_cast<T&>(c).*fn)(argFromValue<A>(v));
+                                    }});
         return *this;
     }
     // Sequences bound by name start on the component itself, as a button starting a timed step does.
     TypeBuilder& op(const std::string& name, Sequence (T::*fn)()) {
-        info_.operations.push_back(
-            {name, ArgKind::None, [fn](Component& c, const Value&) { c.startSequence((static_cast<T&>(c).*fn)()); }});
+        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const Value&) {
+                                        c.startSequence((static_cast<T&>(c).*fn)());
+                                    }});
         return *this;
     }
     template <class A>
@@ -319,7 +344,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 

@@ -13,11 +13,13 @@ namespace pb {
 template <class T>
 constexpr HookMask hookMaskOf() {
     HookMask m = 0;
-    if (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>) m |= hookBit(Hook::FixedUpdate);
+    if (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
+        m |= hookBit(Hook::FixedUpdate);
     if (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= hookBit(Hook::Update);
     if (!std::is_same_v<decltype(&T::AnimationUpdate), decltype(&Component::AnimationUpdate)>)
         m |= hookBit(Hook::AnimationUpdate);
-    if (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) m |= hookBit(Hook::LateUpdate);
+    if (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
+        m |= hookBit(Hook::LateUpdate);
     if (!std::is_same_v<decltype(&T::OnGUI), decltype(&Component::OnGUI)>) m |= hookBit(Hook::OnGUI);
     if (!std::is_same_v<decltype(&T::Start), decltype(&Component::Start)>) m |= hookBit(Hook::Start);
     return m;

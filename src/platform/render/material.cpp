@@ -3,6 +3,6 @@
 #include "platform/core/type_builder.h"
 
 namespace pb {
-static const bool registered =
-    registerComponent<Material>("Material", [](TypeBuilder<Material>& t) { t.field("mainTexture", &Material::mainTexture); });
+static const bool registered = registerComponent<Material>(
+    "Material", [](TypeBuilder<Material>& t) { t.field("mainTexture", &Material::mainTexture); });
 }  // namespace pb

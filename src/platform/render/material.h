@@ -8,7 +8,7 @@
 namespace pb {
 
 class Material : public Component {
-public:
+  public:
     std::string mainTexture;
     void setMainTexture(const std::string& texture) { mainTexture = texture; }
 };

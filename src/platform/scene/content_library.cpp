@@ -9,9 +9,10 @@ namespace pb {
 namespace fs = std::filesystem;
 
 namespace {
-const std::vector<std::string> kBuiltInLayers = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
-const std::vector<std::string> kBuiltInTags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
-                                               "GameController"};
+const std::vector<std::string> kBuiltInLayers = {"Default", "TransparentFX", "Ignore Raycast",
+                                                 "",        "Water",         "UI"};
+const std::vector<std::string> kBuiltInTags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+                                               "MainCamera", "Player",  "GameController"};
 
 int depthOf(const nlohmann::json& j, int limit) {
     if (limit < 0) return 0;
@@ -59,7 +60,8 @@ ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {
         if (v.is_object()) {
             for (auto& [name, index] : v.items()) {
                 if (!index.is_number_integer() || index.get<int>() < 0 || index.get<int>() > 31) {
-                    settingsErrors_.push_back(relative(project).string() + ": layers." + name + ": expected 0 to 31");
+                    settingsErrors_.push_back(relative(project).string() + ": layers." + name +
+                                              ": expected 0 to 31");
                     continue;
                 }
                 size_t at = static_cast<size_t>(index.get<int>());
@@ -67,11 +69,14 @@ ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {
                 layers_[at] = name;
             }
         } else {
-            settingsErrors_.push_back(relative(project).string() + ": layers: expected a record of name to number");
+            settingsErrors_.push_back(relative(project).string() +
+                                      ": layers: expected a record of name to number");
         }
     }
     for (auto& s : buildScenes_)
-        if (!sceneExists(s)) settingsErrors_.push_back(relative(project).string() + ": scenes: no scene file for \"" + s + "\"");
+        if (!sceneExists(s))
+            settingsErrors_.push_back(relative(project).string() + ": scenes: no scene file for \"" + s +
+                                      "\"");
 }
 
 bool ContentLibrary::validName(const std::string& name) {
@@ -81,9 +86,15 @@ bool ContentLibrary::validName(const std::string& name) {
     });
 }
 
-fs::path ContentLibrary::scenePath(const std::string& name) const { return root_ / "scenes" / (name + ".json"); }
-fs::path ContentLibrary::templatePath(const std::string& name) const { return root_ / "templates" / (name + ".json"); }
-fs::path ContentLibrary::animatorPath(const std::string& name) const { return root_ / "animators" / (name + ".json"); }
+fs::path ContentLibrary::scenePath(const std::string& name) const {
+    return root_ / "scenes" / (name + ".json");
+}
+fs::path ContentLibrary::templatePath(const std::string& name) const {
+    return root_ / "templates" / (name + ".json");
+}
+fs::path ContentLibrary::animatorPath(const std::string& name) const {
+    return root_ / "animators" / (name + ".json");
+}
 
 fs::path ContentLibrary::relative(const fs::path& p) const {
     std::error_code ec;
@@ -91,7 +102,9 @@ fs::path ContentLibrary::relative(const fs::path& p) const {
     return ec || r.empty() ? p : r;
 }
 
-bool ContentLibrary::sceneExists(const std::string& name) const { return validName(name) && fs::is_regular_file(scenePath(name)); }
+bool ContentLibrary::sceneExists(const std::string& name) const {
+    return validName(name) && fs::is_regular_file(scenePath(name));
+}
 bool ContentLibrary::templateExists(const std::string& name) const {
     return validName(name) && fs::is_regular_file(templatePath(name));
 }

@@ -12,7 +12,7 @@
 namespace pb {
 
 class ContentLibrary {
-public:
+  public:
     static constexpr size_t kMaxFileBytes = 8u << 20;
     static constexpr int kMaxDepth = 64;
 
@@ -45,7 +45,7 @@ public:
 
     std::vector<std::string> listNames(const std::string& folder) const;
 
-private:
+  private:
     std::filesystem::path root_;
     nlohmann::json settings_ = nlohmann::json::object();
     std::vector<std::string> buildScenes_;

@@ -7,7 +7,7 @@ namespace pb {
 using nlohmann::json;
 
 namespace {
-const char* const kObjectKeys[] = {"name", "tag",   "layer",    "active",   "position", "rotation",
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                    "scale", "components", "children", "template", "overrides"};
 bool knownObjectKey(const std::string& k) {
     for (const char* key : kObjectKeys)
@@ -18,7 +18,7 @@ bool knownObjectKey(const std::string& k) {
 
 // One file being built: its objects, its deferred field decoding and its errors.
 class SceneLoader::Batch {
-public:
+  public:
     Batch(SceneLoader& loader, std::string file, int sceneId)
         : loader_(loader), file_(std::move(file)), sceneId_(sceneId) {}
 
@@ -32,15 +32,16 @@ public:
         bool overrides;
     };
 
-    GameObject* buildObject(const json& j, GameObject* parent, GameObject* contextRoot, const std::string& file,
-                            int nesting) {
+    GameObject* buildObject(const json& j, GameObject* parent, GameObject* contextRoot,
+                            const std::string& file, int nesting) {
         std::string where = file + ": " + describe(j, parent);
         if (!j.is_object()) {
             errors.push_back(where + ": expected an object record");
             return nullptr;
         }
         if (++objectCount_ > kMaxObjects) {
-            if (objectCount_ == kMaxObjects + 1) errors.push_back(file + ": more than " + std::to_string(kMaxObjects) + " objects");
+            if (objectCount_ == kMaxObjects + 1)
+                errors.push_back(file + ": more than " + std::to_string(kMaxObjects) + " objects");
             return nullptr;
         }
         for (auto& [k, v] : j.items())
@@ -50,8 +51,10 @@ public:
 
         std::string name = "GameObject";
         if (j.contains("name")) {
-            if (j["name"].is_string()) name = j["name"].get<std::string>();
-            else errors.push_back(where + ": name: expected text");
+            if (j["name"].is_string())
+                name = j["name"].get<std::string>();
+            else
+                errors.push_back(where + ": name: expected text");
         }
         GameObject& go = loader_.engine_.createDetached(name, parent, sceneId_);
         created.push_back(&go);
@@ -71,7 +74,8 @@ public:
                     }
                     const TypeInfo* type = TypeRegistry::global().find(c["type"].get<std::string>());
                     if (!type) {
-                        errors.push_back(cw + ": unknown component type \"" + c["type"].get<std::string>() + "\"");
+                        errors.push_back(cw + ": unknown component type \"" + c["type"].get<std::string>() +
+                                         "\"");
                         continue;
                     }
                     if (!type->factory) {
@@ -85,15 +89,16 @@ public:
         }
         if (j.contains("children")) {
             const json& kids = j["children"];
-            if (!kids.is_array()) errors.push_back(where + ": children: expected a list");
+            if (!kids.is_array())
+                errors.push_back(where + ": children: expected a list");
             else
                 for (auto& k : kids) buildObject(k, &go, contextRoot, file, nesting);
         }
         return &go;
     }
 
-    GameObject* buildInstance(const json& j, GameObject* parent, GameObject* contextRoot, const std::string& file,
-                              int nesting, const std::string& where) {
+    GameObject* buildInstance(const json& j, GameObject* parent, GameObject* contextRoot,
+                              const std::string& file, int nesting, const std::string& where) {
         if (!j["template"].is_string()) {
             errors.push_back(where + ": template: expected a template name");
             return nullptr;
@@ -122,8 +127,10 @@ public:
         for (size_t i = firstPending; i < pending.size(); ++i)
             if (pending[i].contextRoot == nullptr) pending[i].contextRoot = root;
         if (j.contains("name")) {
-            if (j["name"].is_string()) root->setName(j["name"].get<std::string>());
-            else errors.push_back(where + ": name: expected text");
+            if (j["name"].is_string())
+                root->setName(j["name"].get<std::string>());
+            else
+                errors.push_back(where + ": name: expected text");
         }
         applyObjectKeys(j, *root, where);
         if (j.contains("overrides")) {
@@ -135,7 +142,8 @@ public:
                     const TypeInfo* type = TypeRegistry::global().find(typeName);
                     Component* target = type ? root->getComponent(*type) : nullptr;
                     if (!target) {
-                        errors.push_back(where + ": overrides." + typeName + ": the template's root has no such component");
+                        errors.push_back(where + ": overrides." + typeName +
+                                         ": the template's root has no such component");
                         continue;
                     }
                     pending.push_back({target, &fields, root, contextRoot, file, nullptr, true});
@@ -147,21 +155,28 @@ public:
 
     void applyObjectKeys(const json& j, GameObject& go, const std::string& where) {
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) errors.push_back(where + ": tag: expected text");
+            if (!j["tag"].is_string())
+                errors.push_back(where + ": tag: expected text");
             else if (!loader_.content_.tagKnown(j["tag"].get<std::string>()))
-                errors.push_back(where + ": tag: \"" + j["tag"].get<std::string>() + "\" is not a project tag");
-            else go.setTag(j["tag"].get<std::string>());
+                errors.push_back(where + ": tag: \"" + j["tag"].get<std::string>() +
+                                 "\" is not a project tag");
+            else
+                go.setTag(j["tag"].get<std::string>());
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) go.setLayer(l.get<int>());
+            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32)
+                go.setLayer(l.get<int>());
             else if (l.is_string() && loader_.content_.layerIndex(l.get<std::string>()) >= 0)
                 go.setLayer(loader_.content_.layerIndex(l.get<std::string>()));
-            else errors.push_back(where + ": layer: unknown layer " + l.dump());
+            else
+                errors.push_back(where + ": layer: unknown layer " + l.dump());
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) go.setActive(j["active"].get<bool>());
-            else errors.push_back(where + ": active: expected true or false");
+            if (j["active"].is_boolean())
+                go.setActive(j["active"].get<bool>());
+            else
+                errors.push_back(where + ": active: expected true or false");
         }
         struct Scratch : DecodeContext {
             std::vector<std::string>* errs;
@@ -222,7 +237,8 @@ public:
             ctx.p = &p;
             const TypeInfo& type = p.component->type();
             ctx.prefix = p.file + ": " + p.object->transform().path() + ": " + type.name + ".";
-            if (p.overrides) ctx.prefix = p.file + ": " + p.object->transform().path() + ": overrides." + type.name + ".";
+            if (p.overrides)
+                ctx.prefix = p.file + ": " + p.object->transform().path() + ": overrides." + type.name + ".";
             for (auto& [key, value] : p.record->items()) {
                 if (!p.overrides && (key == "type" || key == "enabled")) continue;
                 ctx.fieldPath = key;
@@ -235,8 +251,10 @@ public:
             }
             if (!p.overrides && p.record->contains("enabled")) {
                 const json& e = (*p.record)["enabled"];
-                if (e.is_boolean()) p.component->setEnabled(e.get<bool>());
-                else ctx.error("expected true or false for enabled");
+                if (e.is_boolean())
+                    p.component->setEnabled(e.get<bool>());
+                else
+                    ctx.error("expected true or false for enabled");
             }
         }
     }
@@ -262,9 +280,10 @@ public:
     std::vector<Pending> pending;
     std::vector<std::string> errors;
 
-private:
+  private:
     std::string describe(const json& j, GameObject* parent) const {
-        std::string name = j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+        std::string name = j.is_object() && j.contains("name") && j["name"].is_string()
+                               ? j["name"].get<std::string>()
                            : j.is_object() && j.contains("template") && j["template"].is_string()
                                ? j["template"].get<std::string>()
                                : "GameObject";

@@ -28,7 +28,7 @@ struct BuildResult {
 };
 
 class SceneLoader {
-public:
+  public:
     static constexpr int kMaxTemplateNesting = 16;
     static constexpr size_t kMaxObjects = 200000;
 
@@ -53,7 +53,7 @@ public:
     Engine& engine() { return engine_; }
     ContentLibrary& content() { return content_; }
 
-private:
+  private:
     class Batch;
     Engine& engine_;
     ContentLibrary& content_;

@@ -15,7 +15,9 @@ SceneManager::~SceneManager() {
     engine_.setService<SceneManager>(nullptr);
 }
 
-void SceneManager::loadScene(const std::string& name) { pending_ = name; }
+void SceneManager::loadScene(const std::string& name) {
+    pending_ = name;
+}
 
 void SceneManager::loadScene(int buildIndex) {
     const auto& list = loader_.content().buildScenes();

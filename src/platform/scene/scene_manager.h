@@ -13,7 +13,7 @@
 namespace pb {
 
 class SceneManager : public SceneControl, public FrameSystem {
-public:
+  public:
     SceneManager(Engine& engine, SceneLoader& loader);
     ~SceneManager() override;
 
@@ -27,10 +27,12 @@ public:
     void endOfFrame() override;
 
     // Called after each load, once the new scene is live.
-    void onSceneLoaded(std::function<void(const std::string&)> listener) { listeners_.push_back(std::move(listener)); }
+    void onSceneLoaded(std::function<void(const std::string&)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
     std::optional<std::string> pendingLoad() const { return pending_; }
 
-private:
+  private:
     Engine& engine_;
     SceneLoader& loader_;
     std::string active_;

@@ -10,7 +10,9 @@ static const bool registered = registerComponent<Button>("Button", [](TypeBuilde
     t.op("Press", &Button::press);
 });
 
-bool Button::canPress() const { return interactable && enabled() && gameObject().activeInHierarchy(); }
+bool Button::canPress() const {
+    return interactable && enabled() && gameObject().activeInHierarchy();
+}
 
 bool Button::press() {
     if (!canPress()) return false;

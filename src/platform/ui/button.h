@@ -15,7 +15,7 @@
 namespace pb {
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     std::vector<ButtonCall> onClick;
     std::vector<std::function<void()>> listeners;

@@ -57,7 +57,8 @@ void invokeUiCalls(Engine& engine, const std::vector<ButtonCall>& calls, const s
     for (size_t i = 0; i < snapshot.size(); ++i) {
         const ButtonCall& call = snapshot[i];
         const bool empty = std::holds_alternative<std::monostate>(call.argument);
-        invokeOne(engine, call, eventName + "[" + std::to_string(i) + "]", replace && empty ? replacement : call.argument);
+        invokeOne(engine, call, eventName + "[" + std::to_string(i) + "]",
+                  replace && empty ? replacement : call.argument);
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace pb {
 
-static const bool registered =
-    registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); });
+static const bool registered = registerComponent<Canvas>(
+    "Canvas", [](TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); });
 
 }  // namespace pb

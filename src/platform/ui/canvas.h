@@ -6,7 +6,7 @@
 namespace pb {
 
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
 };
 

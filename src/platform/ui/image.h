@@ -10,7 +10,7 @@
 namespace pb {
 
 class Image : public Component {
-public:
+  public:
     std::string sprite;
     Vec3 color = Vec3::one();  // linear RGB, 0..1
     float alpha = 1;

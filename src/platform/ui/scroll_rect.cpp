@@ -17,7 +17,9 @@ static const bool registered = registerComponent<ScrollRect>("ScrollRect", [](Ty
 });
 
 namespace {
-float unit(float t) { return std::isnan(t) ? 0.f : std::clamp(t, 0.f, 1.f); }
+float unit(float t) {
+    return std::isnan(t) ? 0.f : std::clamp(t, 0.f, 1.f);
+}
 }  // namespace
 
 void ScrollRect::Awake() {
@@ -25,10 +27,16 @@ void ScrollRect::Awake() {
     horizontalNormalizedPosition = unit(horizontalNormalizedPosition);
 }
 
-void ScrollRect::setNormalizedPosition(float t) { normalizedPosition = unit(t); }
-void ScrollRect::setHorizontalNormalizedPosition(float t) { horizontalNormalizedPosition = unit(t); }
+void ScrollRect::setNormalizedPosition(float t) {
+    normalizedPosition = unit(t);
+}
+void ScrollRect::setHorizontalNormalizedPosition(float t) {
+    horizontalNormalizedPosition = unit(t);
+}
 
-void ScrollRect::scrollBy(float delta) { scrollBy(0, delta); }
+void ScrollRect::scrollBy(float delta) {
+    scrollBy(0, delta);
+}
 
 void ScrollRect::scrollBy(float dx, float dy) {
     if (horizontal) horizontalNormalizedPosition = unit(horizontalNormalizedPosition + dx);

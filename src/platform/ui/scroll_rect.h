@@ -10,7 +10,7 @@ namespace pb {
 class GameObject;
 
 class ScrollRect : public Component {
-public:
+  public:
     Ref<GameObject> content;
     bool horizontal = false;
     bool vertical = true;

@@ -53,6 +53,8 @@ float Slider::normalizedValue() const {
     return (value - minValue) / (maxValue - minValue);
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * t); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue + (maxValue - minValue) * t);
+}
 
 }  // namespace pb

@@ -17,7 +17,7 @@
 namespace pb {
 
 class Slider : public Component {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -36,7 +36,7 @@ public:
 
     void Awake() override { setValueWithoutNotify(value); }
 
-private:
+  private:
     float constrain(float v) const;
     bool notifying_ = false;
 };

@@ -9,7 +9,7 @@
 namespace pb {
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     int fontSize = 14;
     Vec3 color{0.2f, 0.2f, 0.2f};  // linear RGB, 0..1

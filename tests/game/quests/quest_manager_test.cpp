@@ -40,8 +40,10 @@ TEST(QuestManagerStartUp, FreshInstallPlaysFirstQuestAfterTheTutorial) {
 TEST(QuestManagerStartUp, CityAndDoneTutorialShowTheBriefing) {
     for (bool city : {true, false}) {
         QuestWorld w;
-        if (city) w.scenes.active = "CityMode";
-        else w.prefs.setInt("Tutorial", 1);
+        if (city)
+            w.scenes.active = "CityMode";
+        else
+            w.prefs.setInt("Tutorial", 1);
         w.start(3);
         EXPECT_TRUE(w.shown("InstructionPanel")) << city;
         EXPECT_FALSE(w.shown("TutorialPnl"));
@@ -117,7 +119,8 @@ TEST(QuestManagerStartUp, OwnedActiveDogIsPlayedWithItsSavedLook) {
                 if (c == 1) hats.push_back(item.Object.get());
                 if (j == 2) {
                     item.is_colorizeable = true;
-                    item.Texturize_Material = &w.object("HatCloth", ch.Character.get()).addComponent<Material>();
+                    item.Texturize_Material =
+                        &w.object("HatCloth", ch.Character.get()).addComponent<Material>();
                     item.Colorize_Texture = {"red", "blue"};
                     if (c == 1) fur = item.Texturize_Material.get();
                 }

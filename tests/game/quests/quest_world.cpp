@@ -6,7 +6,8 @@
 
 namespace pb::game::test {
 
-QuestWorld::QuestWorld(uint64_t seed) : TestWorld(seed), db(dataDir.path() / "prefs.db", engine.log()), prefs(db), wallet(db, {{"coins", 0}}) {
+QuestWorld::QuestWorld(uint64_t seed)
+    : TestWorld(seed), db(dataDir.path() / "prefs.db", engine.log()), prefs(db), wallet(db, {{"coins", 0}}) {
     engine.setService<PrefStore>(&prefs);
     engine.setService<WalletStore>(&wallet);
     engine.setService<SceneControl>(&scenes);
@@ -32,7 +33,9 @@ QuestManager& QuestWorld::start(int quests, const std::function<void(QuestManage
 
     GameObject& canvas = object("Canvas");
     auto panel = [&](const char* name) { return &object(name, &canvas, false); };
-    auto text = [&](GameObject* parent, const char* name) { return &object(name, parent).addComponent<Text>(); };
+    auto text = [&](GameObject* parent, const char* name) {
+        return &object(name, parent).addComponent<Text>();
+    };
     GameObject& manager = object("GameManager");
     qm = &manager.addComponent<QuestManager>();
     qm->Player = player;

@@ -15,7 +15,7 @@
 namespace pb::game::test {
 
 class FakeScenes : public SceneControl {
-public:
+  public:
     void loadScene(const std::string& name) override { requests.push_back(name); }
     void loadScene(int index) override { requests.push_back("#" + std::to_string(index)); }
     void reloadActiveScene() override { requests.push_back("reload " + active); }
@@ -25,7 +25,7 @@ public:
 };
 
 class QuestWorld : public pb::test::TestWorld {
-public:
+  public:
     explicit QuestWorld(uint64_t seed = 7);
 
     // Builds the scene with `quests` quests and starts it; `tweak` sets fields before start-up.

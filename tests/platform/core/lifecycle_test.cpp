@@ -30,7 +30,7 @@ struct UpdateOnly : Component {
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gJournal = &journal; }
     void TearDown() override { gJournal = nullptr; }
     Journal journal;
@@ -42,9 +42,9 @@ TEST_F(Lifecycle, OneFrameRunsHooksInDocumentedOrder) {
     world.make<Probe>("a");
     world.frames(2);
     std::vector<std::string> expected = {
-        "a.Awake", "a.OnEnable",                                               // creation
-        "a.FixedUpdate", "a.Start", "a.Update", "a.LateUpdate", "a.OnGUI",  // frame 1
-        "a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnGUI",             // frame 2
+        "a.Awake",       "a.OnEnable",                                             // creation
+        "a.FixedUpdate", "a.Start",    "a.Update",     "a.LateUpdate", "a.OnGUI",  // frame 1
+        "a.FixedUpdate", "a.Update",   "a.LateUpdate", "a.OnGUI",                  // frame 2
     };
     EXPECT_EQ(journal.lines, expected);
 }
@@ -60,7 +60,8 @@ TEST_F(Lifecycle, DisableAndEnableCallHooksAndLeaveDispatch) {
     std::vector<std::string> seen;
     for (auto& l : journal.lines)
         if (l != "a.FixedUpdate") seen.push_back(l);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate", "a.OnGUI"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate", "a.OnGUI"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivation) {
@@ -191,7 +192,8 @@ TEST_F(Lifecycle, CopyKeepsFieldsAndRemapsInnerReferences) {
     auto* hc = copy.getComponent<Holder>();
     ASSERT_NE(hc, nullptr);
     EXPECT_EQ(hc->value, 42);
-    EXPECT_EQ(hc->inner.get(), copy.transform().find("child") ? &copy.transform().find("child")->gameObject() : nullptr);
+    EXPECT_EQ(hc->inner.get(),
+              copy.transform().find("child") ? &copy.transform().find("child")->gameObject() : nullptr);
     EXPECT_NE(hc->inner.get(), &child);
     EXPECT_EQ(hc->outer.get(), &outside);
     EXPECT_EQ(copy.transform().position(), (Vec3{1, 2, 3}));

@@ -29,8 +29,10 @@ const bool kLampRegistered = registerComponent<Lamp>("TestLamp", [](TypeBuilder<
 });
 
 class SceneFiles : public ::testing::Test {
-protected:
-    SceneFiles() : content(root()), loader(world.engine, content), scenes(world.engine, loader) { Lamp::awakes = 0; }
+  protected:
+    SceneFiles() : content(root()), loader(world.engine, content), scenes(world.engine, loader) {
+        Lamp::awakes = 0;
+    }
 
     std::filesystem::path root() {
         auto r = world.dataDir.path() / "content";
@@ -49,7 +51,8 @@ protected:
 };
 
 TEST_F(SceneFiles, LoadsHierarchyFieldsAndReferences) {
-    write("templates/Bulb.json", R"({"template": "Bulb", "object": {"name": "Bulb", "children": [{"name": "Glow"}],
+    write("templates/Bulb.json",
+          R"({"template": "Bulb", "object": {"name": "Bulb", "children": [{"name": "Glow"}],
         "components": [{"type": "TestLamp", "power": 3, "target": "Glow"}]}})");
     write("scenes/Room.json", R"({"scene": "Room", "objects": [
         {"name": "Ceiling", "position": [0, 3, 0], "children": [
@@ -68,13 +71,15 @@ TEST_F(SceneFiles, LoadsHierarchyFieldsAndReferences) {
     EXPECT_EQ(world.engine.find("Ceiling/Lamp")->transform().position(), (Vec3{0, 3, 0}));
     auto* spare = world.engine.find("Spare")->getComponent<Lamp>();
     EXPECT_EQ(spare->power, 9) << "instance overrides apply after the template's fields";
-    EXPECT_EQ(spare->target.get(), world.engine.find("Spare/Glow")) << "template paths are relative to its root";
+    EXPECT_EQ(spare->target.get(), world.engine.find("Spare/Glow"))
+        << "template paths are relative to its root";
     EXPECT_EQ(Lamp::awakes, 2);
     EXPECT_EQ(scenes.activeSceneName(), "Room");
 
     GameObject* made = loader.instantiate("Bulb", {5, 0, 0}, Quat::identity());
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getComponent<Lamp>()->target.get(), made->transform().find("Glow") ? &made->transform().find("Glow")->gameObject() : nullptr);
+    EXPECT_EQ(made->getComponent<Lamp>()->target.get(),
+              made->transform().find("Glow") ? &made->transform().find("Glow")->gameObject() : nullptr);
 }
 
 TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndNothingLoads) {
@@ -90,7 +95,8 @@ TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndNothingLoads) {
             if (e.find(s) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(has("content/scenes/Bad.json: A: TestLamp.power: expected an integer")) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(has("content/scenes/Bad.json: A: TestLamp.power: expected an integer"))
+        << ::testing::PrintToString(errors);
     EXPECT_TRUE(has("A: TestLamp.target: no object at path \"Nowhere\""));
     EXPECT_TRUE(has("A: TestLamp.colour: unknown field"));
     EXPECT_TRUE(has("B: components[0]: unknown component type \"NoSuchThing\""));
@@ -110,7 +116,8 @@ TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndNothingLoads) {
 
 TEST_F(SceneFiles, MalformedAndSelfContainingFilesAreRefused) {
     write("scenes/Broken.json", R"({"scene": "Broken", "objects": [ {"name": )");
-    write("templates/Loop.json", R"({"template": "Loop", "object": {"name": "L", "children": [{"template": "Loop"}]}})");
+    write("templates/Loop.json",
+          R"({"template": "Loop", "object": {"name": "L", "children": [{"template": "Loop"}]}})");
     write("scenes/Loops.json", R"({"scene": "Loops", "objects": [{"template": "Loop"}]})");
     auto broken = SceneLoader::checkScene(content, "Broken");
     ASSERT_EQ(broken.size(), 1u);
@@ -133,7 +140,8 @@ TEST_F(SceneFiles, LoadHappensAtEndOfFrameAndLastRequestWins) {
     };
     write("scenes/Start.json", R"({"scene": "Start", "objects": [{"name": "S"}]})");
     write("scenes/One.json", R"({"scene": "One", "objects": [{"name": "O"}]})");
-    write("scenes/Two.json", R"({"scene": "Two", "objects": [{"name": "T", "components": [{"type": "TestLamp"}]}]})");
+    write("scenes/Two.json",
+          R"({"scene": "Two", "objects": [{"name": "T", "components": [{"type": "TestLamp"}]}]})");
     ASSERT_TRUE(scenes.loadNow("Start"));
     auto& asker = world.make<Asker>("asker").addComponent<Asker>();
     world.engine.dontDestroyOnLoad(asker.gameObject());

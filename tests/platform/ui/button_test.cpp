@@ -16,7 +16,7 @@ using test::UiOther;
 using test::UiReceiver;
 
 class ButtonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::registerUiReceivers();
         UiJournal::lines().clear();
@@ -75,8 +75,8 @@ TEST_F(ButtonTest, CallsRunInOrderAndBrokenCallsDoNotStopTheRest) {
     GameObject& gone = world.make<UiReceiver>("Gone");
     b().onClick = {
         call(receiver, "Hit", std::string("1")),
-        call(&gone, "Ping"),                                  // destroyed below
-        call(receiver, "NoSuchOp"),                           // nobody has it
+        call(&gone, "Ping"),                                    // destroyed below
+        call(receiver, "NoSuchOp"),                             // nobody has it
         call(receiver, "Hit", std::string("x"), "NoSuchType"),  // unknown component type
         call(receiver, "Hit", std::string("x"), "Button"),      // target has no Button
         call(receiver, "Hit", std::string("2"), "TestUiOther"),
@@ -86,8 +86,9 @@ TEST_F(ButtonTest, CallsRunInOrderAndBrokenCallsDoNotStopTheRest) {
     world.engine.destroyImmediate(gone);
 
     ASSERT_TRUE(b().press());
-    EXPECT_EQ(UiJournal::lines(), (std::vector<std::string>{"Quest.Receiver.Hit(1)", "Quest.Other.Hit(1)",
-                                                            "Quest.Other.Hit(2)", "Quest.Receiver.Ping", "listener"}));
+    EXPECT_EQ(UiJournal::lines(),
+              (std::vector<std::string>{"Quest.Receiver.Hit(1)", "Quest.Other.Hit(1)", "Quest.Other.Hit(2)",
+                                        "Quest.Receiver.Ping", "listener"}));
     EXPECT_EQ(warnings(), 4u);
     for (const char* index : {"onClick[1]", "onClick[2]", "onClick[3]", "onClick[4]"})
         EXPECT_TRUE(world.log().contains(std::string("Canvas/Play.") + index)) << index;
@@ -117,10 +118,11 @@ TEST_F(ButtonTest, ContentBindsCallsByPathWithComponentOptional) {
     type->field("onClick")->decode(b(), onClick, ctx);
     EXPECT_EQ(ctx.errors, std::vector<std::string>{});
     ASSERT_TRUE(b().press());
-    EXPECT_EQ(UiJournal::lines(),
-              (std::vector<std::string>{"Quest.Receiver.Hit(a)", "Quest.Other.Hit(a)", "Quest.Receiver.Ping"}));
+    EXPECT_EQ(UiJournal::lines(), (std::vector<std::string>{"Quest.Receiver.Hit(a)", "Quest.Other.Hit(a)",
+                                                            "Quest.Receiver.Ping"}));
 
-    type->field("onClick")->decode(b(), nlohmann::json::parse(R"([{"target": "Quest", "opp": "Ping"}])"), ctx);
+    type->field("onClick")->decode(b(), nlohmann::json::parse(R"([{"target": "Quest", "opp": "Ping"}])"),
+                                   ctx);
     ASSERT_EQ(ctx.errors.size(), 1u);
     EXPECT_EQ(ctx.errors[0], "onClick[0].opp: unknown field");
 }

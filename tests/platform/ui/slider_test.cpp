@@ -11,7 +11,7 @@ using test::TestWorld;
 using test::UiJournal;
 
 class SliderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::registerUiReceivers();
         UiJournal::lines().clear();
@@ -29,8 +29,8 @@ TEST_F(SliderTest, SetValueClampsAndRoundsWholeNumbers) {
         bool whole;
         float in, out;
     } cases[] = {
-        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 3, 1},     {0, 1, false, -2, 0},
-        {0, 10, true, 4.6f, 5},      {0, 10, true, 11, 10},   {0.5f, 9.5f, true, 0.6f, 1},
+        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 3, 1},   {0, 1, false, -2, 0},
+        {0, 10, true, 4.6f, 5},      {0, 10, true, 11, 10}, {0.5f, 9.5f, true, 0.6f, 1},
         {10, 0, false, 5, 5},        {0, 1, false, NAN, 0},
     };
     for (const Case& c : cases) {
@@ -52,8 +52,9 @@ TEST_F(SliderTest, ChangeNotifiesWithTheNewValueUnlessTheDesignerGaveAnArgument)
     slider->setValue(0.5f);  // unchanged: no event
     slider->setValue(7);     // clamps to 1
     EXPECT_EQ(UiJournal::lines(),
-              (std::vector<std::string>{"Music.Receiver.Value(" + std::to_string(0.5f) + ")", "Music.Receiver.Hit(fixed)",
-                                        "Music.Receiver.Value(" + std::to_string(1.f) + ")", "Music.Receiver.Hit(fixed)"}));
+              (std::vector<std::string>{
+                  "Music.Receiver.Value(" + std::to_string(0.5f) + ")", "Music.Receiver.Hit(fixed)",
+                  "Music.Receiver.Value(" + std::to_string(1.f) + ")", "Music.Receiver.Hit(fixed)"}));
     EXPECT_EQ(heard, (std::vector<float>{0.5f, 1.f}));
 }
 

@@ -18,14 +18,20 @@ struct UiJournal {
 };
 
 struct UiReceiver : Component {
-    void hit(std::string arg) { UiJournal::lines().push_back(gameObject().name() + ".Receiver.Hit(" + arg + ")"); }
+    void hit(std::string arg) {
+        UiJournal::lines().push_back(gameObject().name() + ".Receiver.Hit(" + arg + ")");
+    }
     void ping() { UiJournal::lines().push_back(gameObject().name() + ".Receiver.Ping"); }
-    void value(float v) { UiJournal::lines().push_back(gameObject().name() + ".Receiver.Value(" + std::to_string(v) + ")"); }
+    void value(float v) {
+        UiJournal::lines().push_back(gameObject().name() + ".Receiver.Value(" + std::to_string(v) + ")");
+    }
     void hide() { gameObject().transform().root()->gameObject().setActive(false); }
 };
 
 struct UiOther : Component {
-    void hit(std::string arg) { UiJournal::lines().push_back(gameObject().name() + ".Other.Hit(" + arg + ")"); }
+    void hit(std::string arg) {
+        UiJournal::lines().push_back(gameObject().name() + ".Other.Hit(" + arg + ")");
+    }
 };
 
 inline bool registerUiReceivers() {
@@ -36,7 +42,8 @@ inline bool registerUiReceivers() {
                                                                t.op("Value", &UiReceiver::value);
                                                                t.op("HideRoot", &UiReceiver::hide);
                                                            }) &&
-                             registerComponent<UiOther>("TestUiOther", [](TypeBuilder<UiOther>& t) { t.op("Hit", &UiOther::hit); });
+                             registerComponent<UiOther>(
+                                 "TestUiOther", [](TypeBuilder<UiOther>& t) { t.op("Hit", &UiOther::hit); });
     return done;
 }
 
