@@ -1,0 +1,16 @@
+#pragma once
+// One clip of a LegacyAnimation as designers list it: name, length in seconds, whether it
+// loops, its playback speed and its layer (a play stops the other clips of its layer only).
+#include <string>
+
+namespace pb {
+
+struct AnimationClip {
+    std::string name;
+    float length = 1;
+    bool loop = false;
+    float speed = 1;
+    int layer = 0;
+};
+
+}  // namespace pb
