@@ -68,17 +68,6 @@ int checkContent(const Common& common) {
     return errors.empty() ? 0 : 1;
 }
 
-std::string typeName(PrefType t) {
-    switch (t) {
-        case PrefType::Int:
-            return "int";
-        case PrefType::Float:
-            return "float";
-        case PrefType::String:
-            return "string";
-    }
-    return "?";
-}
 
 }  // namespace
 
@@ -146,7 +135,7 @@ int runCli(int argc, char** argv) {
             Runtime runtime(common.options(true));
             if (list->parsed()) {
                 for (auto& e : runtime.prefs().list())
-                    std::cout << e.key << " (" << typeName(e.type) << ") = " << e.value << "\n";
+                    std::cout << e.key << " (" << prefTypeName(e.type) << ") = " << e.value << "\n";
                 for (auto& f : runtime.wallet().list())
                     std::cout << "fund " << f.name << " = " << f.amount << "\n";
                 return 0;
