@@ -59,6 +59,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
     animators_ = std::make_unique<AnimatorControllerLibrary>(content_.root() / "animators");
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
+    input_ = std::make_unique<Input>(engine_, &inputSource_);
 }
 
 Runtime::~Runtime() {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -42,6 +44,9 @@ class Runtime {
     WalletStore& wallet() { return *wallet_; }
     ContentLibrary& content() { return content_; }
     SceneManager& scenes() { return *scenes_; }
+    Input& input() { return *input_; }
+    // What headless play feeds; the Input service reads it.
+    ScriptedInputSource& scriptedInput() { return inputSource_; }
     const DataDirectory& dataDir() const { return dataDir_; }
 
   private:
@@ -54,6 +59,8 @@ class Runtime {
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
+    ScriptedInputSource inputSource_;
+    std::unique_ptr<Input> input_;
 };
 
 // Starting balances of the wallet: the project settings, then the config file's, which win.
