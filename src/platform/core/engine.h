@@ -148,6 +148,9 @@ class Engine {
     size_t runningSequences() const;
 
     size_t liveObjectCount() const { return owned_.size(); }
+    // Moves on with every transform change, so a service mirroring poses (physics) can skip
+    // re-reading an unchanged world before each query.
+    uint64_t transformChanges() const { return transformChanges_; }
 
   private:
     friend class Component;
@@ -215,6 +218,7 @@ class Engine {
     std::vector<SeqEntry> sequences_;
     SequenceId nextSequenceId_ = 1;
     double fixedAccumulator_ = 0;
+    uint64_t transformChanges_ = 0;
     int activeSceneId_ = 1;
     int nextSceneId_ = 2;
     int busy_ = 0;  // sequences are resuming; entries are compacted only when 0

@@ -9,6 +9,7 @@
 namespace pb {
 
 void Transform::markDirty() {
+    if (owner_.engine_) ++owner_.engine_->transformChanges_;
     if (dirty_) return;
     dirty_ = true;
     for (GameObject* c : children_) c->transform_.markDirty();
