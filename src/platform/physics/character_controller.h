@@ -1,0 +1,63 @@
+#pragma once
+// An upright capsule moved only by Move, our own collide-and-slide on swept capsules. It collides
+// with static and kinematic colliders and with other controllers, never with triggers, dynamic
+// bodies or colliders it was told to ignore; raycasts and overlaps see it as a capsule collider,
+// and it sets off triggers like a moving body. The capsule stays upright whatever the object's
+// rotation; the largest horizontal scale scales the radius, the vertical scale the height.
+//
+// Move(motion) moves the transform at once:
+//   - it first pushes the capsule out of anything it overlaps;
+//   - the rising part of the motion, then (when the last move touched ground) a lift of
+//     stepOffset, then the horizontal part sliding along what it meets, then the falling part
+//     and the lift back down. A step is kept only if it lands on walkable ground no higher than
+//     stepOffset; surfaces steeper than slopeLimit act as walls (the controller does not climb
+//     them, it does not slide down them either);
+//   - every sweep covers the whole distance, so no speed tunnels through a thin wall;
+//   - the capsule keeps about skinWidth clear of what it touches;
+//   - flags: Above from the rising part, Sides from the horizontal part, Below from the falling
+//     part; isGrounded() is Below of the last move;
+//   - then ControllerHitReceiver components of the object receive the hits.
+// A motion shorter than minMoveDistance does not move and keeps the last flags. Move on a
+// controller that is disabled or not in a physics world does nothing and returns None.
+// `isTrigger` does not apply to a controller.
+#include <cstdint>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/controller_hit_receiver.h"
+
+namespace pb {
+
+enum class CollisionFlags : uint8_t { None = 0, Sides = 1, Above = 2, Below = 4 };
+constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
+    return static_cast<CollisionFlags>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
+    return static_cast<CollisionFlags>(static_cast<uint8_t>(a) & static_cast<uint8_t>(b));
+}
+constexpr bool hasFlag(CollisionFlags set, CollisionFlags flag) {
+    return (set & flag) != CollisionFlags::None;
+}
+
+class CharacterController : public Collider {
+  public:
+    float radius = 0.5f;
+    float height = 2.f;
+    float slopeLimit = 45.f;  // degrees
+    float stepOffset = 0.3f;
+    float skinWidth = 0.08f;
+    float minMoveDistance = 0.001f;
+
+    ColliderShape shapeKind() const override { return ColliderShape::Controller; }
+
+    CollisionFlags Move(const Vec3& motion);
+    bool isGrounded() const { return hasFlag(flags_, CollisionFlags::Below); }
+    CollisionFlags collisionFlags() const { return flags_; }
+    // Displacement of the last Move divided by the time step it ran in.
+    Vec3 velocity() const { return velocity_; }
+
+  private:
+    CollisionFlags flags_ = CollisionFlags::None;
+    Vec3 velocity_{};
+};
+
+}  // namespace pb
