@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "platform/input/key_code.h"
+#include "platform/input/scripted_input_source.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -82,6 +84,8 @@ class Player {
             rt_.scenes().loadScene(a[0]);
         } else if (l.verb == "timescale") {
             e.time().timeScale = valueToFloat(parseArgument(a[0]));
+        } else if (isInputVerb(l.verb)) {
+            feedInput(l, now);
         } else if (l.verb == "quit") {
             return false;
         } else if (l.verb == "expect") {
@@ -92,6 +96,51 @@ class Player {
             }
         }
         return true;
+    }
+
+    static bool isInputVerb(const std::string& verb) {
+        return verb == "axis" || verb == "button" || verb == "key" || verb == "touch" || verb == "pointer";
+    }
+
+    // The parser has checked every word, so numbers and names here are valid.
+    void feedInput(const ScriptLine& l, double now) {
+        ScriptedInputSource& in = rt_.scriptedInput();
+        const auto& a = l.args;
+        auto number = [&](size_t i) { return static_cast<float>(*parseScriptNumber(a[i])); };
+        auto act = [&](const std::string& how, auto press, auto release) {
+            if (how == "down") press();
+            if (how == "up") release();
+            if (how == "tap") {
+                press();
+                release();
+            }
+        };
+        if (l.verb == "axis") {
+            in.setAxis(a[0], number(1));
+        } else if (l.verb == "button") {
+            act(
+                a[1], [&] { in.pressButton(a[0]); }, [&] { in.releaseButton(a[0]); });
+        } else if (l.verb == "key") {
+            KeyCode k = *keyCodeFromName(a[0]);
+            act(
+                a[1], [&] { in.pressKey(k); }, [&] { in.releaseKey(k); });
+        } else if (l.verb == "pointer" && a[0] == "move") {
+            in.movePointer({number(1), number(2), 0});
+        } else if (l.verb == "pointer") {
+            int b = static_cast<int>(number(0));
+            act(
+                a[1], [&] { in.pressPointer(b); }, [&] { in.releasePointer(b); });
+        } else if (l.verb == "touch") {
+            int finger = static_cast<int>(number(0));
+            bool ok = true;
+            if (a[1] == "begin") ok = in.beginTouch(finger, {number(2), number(3), 0});
+            if (a[1] == "move") ok = in.moveTouch(finger, {number(2), number(3), 0});
+            if (a[1] == "end") ok = in.endTouch(finger);
+            if (a[1] == "cancel") ok = in.cancelTouch(finger);
+            if (!ok)
+                note(now, "touch " + a[0] + " " + a[1] + " ignored (line " + std::to_string(l.lineNumber) +
+                              "): finger " + a[0] + (a[1] == "begin" ? " is already down" : " is not down"));
+        }
     }
 
     bool expect(const std::vector<std::string>& a, std::string& why) {

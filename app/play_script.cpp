@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+
+#include "platform/input/key_code.h"
 
 namespace pb::app {
 
@@ -34,9 +37,58 @@ struct VerbRule {
     const char* verb;
     size_t minArgs, maxArgs;
 };
-constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},     {"load", 1, 1},
-                               {"expect", 1, 3}, {"quit", 0, 0}, {"timescale", 1, 1}};
+constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
+                               {"expect", 1, 3}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
+                               {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3}};
+
+bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
+}
+
+bool smallInt(const std::string& s, int lo, int hi) {
+    auto v = parseScriptNumber(s);
+    return v && *v == static_cast<int>(*v) && *v >= lo && *v <= hi;
+}
+
+// What is wrong with the words of an input line, or nothing.
+std::string checkInputLine(const ScriptLine& l) {
+    const auto& a = l.args;
+    auto twoNumbers = [&](size_t from) {
+        return a.size() == from + 2 && parseScriptNumber(a[from]) && parseScriptNumber(a[from + 1]);
+    };
+    if (l.verb == "axis") {
+        if (!parseScriptNumber(a[1])) return "axis takes a name and a number";
+    } else if (l.verb == "button") {
+        if (a[0].empty() || !isOneOf(a[1], {"down", "up", "tap"}))
+            return "button takes a name and down, up or tap";
+    } else if (l.verb == "key") {
+        if (!keyCodeFromName(a[0])) return "unknown key \"" + a[0] + "\"";
+        if (!isOneOf(a[1], {"down", "up", "tap"})) return "key takes a key and down, up or tap";
+    } else if (l.verb == "touch") {
+        if (!smallInt(a[0], 0, kMaxScriptFinger)) return "touch takes a finger from 0 to 9";
+        bool ok = (isOneOf(a[1], {"begin", "move"}) && twoNumbers(2)) ||
+                  (isOneOf(a[1], {"end", "cancel"}) && a.size() == 2);
+        if (!ok) return "touch takes begin X Y, move X Y, end or cancel";
+    } else if (l.verb == "pointer") {
+        bool ok = (a[0] == "move" && twoNumbers(1)) ||
+                  (smallInt(a[0], 0, 2) && a.size() == 2 && isOneOf(a[1], {"down", "up", "tap"}));
+        if (!ok) return "pointer takes 0, 1 or 2 and down, up or tap, or move X Y";
+    }
+    return {};
+}
 }  // namespace
+
+std::optional<double> parseScriptNumber(const std::string& s) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used == s.size() && std::isfinite(v) && std::abs(v) <= kMaxScriptNumber) return v;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 std::optional<PlayScript> parseScript(const std::string& text, const std::string& name, std::string& error) {
     if (text.size() > kMaxScriptBytes) {
@@ -80,6 +132,7 @@ std::optional<PlayScript> parseScript(const std::string& text, const std::string
             return fail("wrong number of words after \"" + sl.verb + "\"");
         if (sl.verb == "pref" && sl.args[0] != "int" && sl.args[0] != "float" && sl.args[0] != "string")
             return fail("pref takes int, float or string");
+        if (std::string why = checkInputLine(sl); !why.empty()) return fail(why);
         script.lines.push_back(std::move(sl));
     }
     std::stable_sort(script.lines.begin(), script.lines.end(),

@@ -13,6 +13,11 @@
 //   at 9 expect coins 250                        (or: expect coins >= 100)
 //   at 9 expect text Canvas/Score/Text 250
 //   at 9 quit
+//   at 1 axis Horizontal 0.5          (held until changed; 0 releases; "Mouse X" needs quotes)
+//   at 1 button Jump down             (down, up, or tap: down for one frame, up the next)
+//   at 1 key M tap                    (key names as in KeyCode: A, Alpha1 or 1, Space, LeftShift)
+//   at 1 touch 0 begin 100 200        (finger 0..9: begin X Y, move X Y, end, cancel)
+//   at 1 pointer 1 down               (button 0, 1 or 2: down, up, tap; or: pointer move X Y)
 // Times are seconds of unscaled game time from the start of the run.
 #include <filesystem>
 #include <optional>
@@ -34,6 +39,11 @@ struct PlayScript {
 
 constexpr size_t kMaxScriptBytes = 1u << 20;
 constexpr size_t kMaxScriptLines = 100000;
+constexpr int kMaxScriptFinger = 9;
+constexpr double kMaxScriptNumber = 1e6;
+
+// A finite number of at most kMaxScriptNumber in size, written whole.
+std::optional<double> parseScriptNumber(const std::string& s);
 
 // Nullopt with `error` naming the file and line when the script is malformed.
 std::optional<PlayScript> parseScript(const std::string& text, const std::string& name, std::string& error);
