@@ -139,7 +139,7 @@ class Player {
             if (a[1] == "cancel") ok = in.cancelTouch(finger);
             if (!ok)
                 note(now, "touch " + a[0] + " " + a[1] + " ignored (line " + std::to_string(l.lineNumber) +
-                              "): finger " + a[0] + (a[1] == "begin" ? " is already down" : " is not down"));
+                              "): finger " + a[0] + (a[1] == "begin" ? " is still down" : " is not down"));
         }
     }
 

@@ -79,11 +79,6 @@ bool Input::getKeyUp(KeyCode key) const {
     return !now_.keys[k] && before_.keys[k];
 }
 
-bool Input::anyKey() const {
-    return now_.keys.any() || !now_.buttons.empty() ||
-           std::any_of(now_.pointerButtons.begin(), now_.pointerButtons.end(), [](bool b) { return b; });
-}
-
 bool Input::getMouseButton(int button) const {
     return button >= 0 && button < kPointerButtons && now_.pointerButtons[static_cast<size_t>(button)];
 }

@@ -53,7 +53,6 @@ class Input : public FrameSystem {
     bool getKey(KeyCode key) const;
     bool getKeyDown(KeyCode key) const;
     bool getKeyUp(KeyCode key) const;
-    bool anyKey() const;
 
     // Pointer buttons 0 (primary), 1 (secondary), 2 (middle); any other reads false.
     bool getMouseButton(int button) const;
