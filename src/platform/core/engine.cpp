@@ -61,7 +61,13 @@ Engine::Engine(uint64_t seed) : random_(seed), hooks_(new HookList[kListedHooks]
 }
 
 Engine::~Engine() {
-    // Tear down without running hooks: a world going away is not gameplay.
+    // Components still get OnDisable and OnDestroy, so that static instance references they set
+    // are cleared with them. The services may already be gone, so none is offered any more.
+    services_.clear();
+    systems_.clear();
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots)
+        if (table_.get(r->handle_)) destroyObjectNow(*r);
     for (auto& e : sequences_)
         if (e.handle) e.handle.destroy();
     sequences_.clear();

@@ -57,6 +57,7 @@ class SceneControl {
 class Engine {
   public:
     explicit Engine(uint64_t seed = 1);
+    // Destroys every object with its OnDisable and OnDestroy, after withdrawing all services.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -12,7 +12,9 @@ using test::TestWorld;
 Journal* gJournal = nullptr;
 
 struct Probe : Component {
-    void note(const char* hook) { gJournal->add(gameObject().name() + "." + hook); }
+    void note(const char* hook) {
+        if (gJournal) gJournal->add(gameObject().name() + "." + hook);
+    }
     void Awake() override { note("Awake"); }
     void OnEnable() override { note("OnEnable"); }
     void OnDisable() override { note("OnDisable"); }
