@@ -432,3 +432,20 @@ TEST(SavedKeys, ComposedKeysHaveNoPaddingOrExtraSeparators) {
 
 }  // namespace
 }  // namespace pb::game
+
+namespace pb::game {
+namespace {
+
+using test::QuestWorld;
+
+TEST(QuestManagerStartUp, InstanceReferenceEndsWithItsWorld) {
+    {
+        QuestWorld w;
+        w.start(1);
+        EXPECT_EQ(QuestManager::ins, w.qm);
+    }
+    EXPECT_EQ(QuestManager::ins, nullptr) << "a later world must not see a manager that is gone";
+}
+
+}  // namespace
+}  // namespace pb::game
