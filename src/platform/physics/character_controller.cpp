@@ -1,7 +1,335 @@
 #include "platform/physics/character_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider_fields.h"
+#include "platform/physics/collider_shape_builder.h"
+#include "platform/physics/physics_world_impl.h"
+#include "platform/physics/rigidbody.h"
+
 namespace pb {
 
-CollisionFlags CharacterController::Move(const Vec3&) { return CollisionFlags::None; }
+static const bool registered =
+    registerComponent<CharacterController>("CharacterController", [](TypeBuilder<CharacterController>& t) {
+        addColliderFields(t, false);
+        t.field("radius", &CharacterController::radius)
+            .field("height", &CharacterController::height)
+            .field("slopeLimit", &CharacterController::slopeLimit)
+            .field("stepOffset", &CharacterController::stepOffset)
+            .field("skinWidth", &CharacterController::skinWidth)
+            .field("minMoveDistance", &CharacterController::minMoveDistance);
+    });
+
+namespace {
+
+constexpr int kSlideIterations = 5;
+constexpr int kDepenetrationIterations = 4;
+constexpr float kTiny = 1e-5f;
+// Contacts shallower than this are left alone; deeper ones are pushed out by this much more.
+constexpr float kPenetrationSlop = 1e-3f;
+// A step may land this much above stepOffset (the skin is measured with some play).
+constexpr float kStepPlay = 0.01f;
+
+// What blocks a controller: solid colliders that are static, kinematic or other controllers,
+// not its own object's nor its children's, not ignored by layer or pair.
+bool blocks(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btCollisionObject* o) {
+    const RecordBase* rec = PhysicsWorld::Impl::recordOf(o);
+    if (!rec || rec == &self) return false;
+    GameObject* go = nullptr;
+    if (rec->isBody) {
+        auto* b = static_cast<const BodyRecord*>(rec);
+        if (!b->kinematic || b->parts.empty()) return false;
+        go = b->object;
+    } else {
+        auto* r = static_cast<const ColliderRecord*>(rec);
+        if (r->trigger) return false;
+        if (r->rigidbody && !r->rigidbody->isKinematic && r->role != ColliderRole::Controller) return false;
+        go = r->object;
+    }
+    if (go == self.object || go->transform().isChildOf(self.object->transform())) return false;
+    if (impl.layersIgnore(self.object->layer(), go->layer())) return false;
+    if (impl.ignoredPairs.empty()) return true;
+    if (!rec->isBody) return !impl.pairIgnored(*self.collider, *static_cast<const ColliderRecord*>(rec)->collider);
+    for (auto* p : static_cast<const BodyRecord*>(rec)->parts)
+        if (!impl.pairIgnored(*self.collider, *p->collider)) return true;
+    return false;
+}
+
+struct SweepHit {
+    bool hit = false;
+    float distance = 0;
+    Vec3 point, normal;
+    Collider* collider = nullptr;
+};
+
+// The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
+// hits, so a capsule resting against a wall or on the ground still moves freely along it.
+class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
+  public:
+    ControllerSweep(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir)
+        : impl_(impl), self_(self), dir_(dir) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(impl_, self_, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.fuzzyZero()) return m_closestHitFraction;
+        n.normalize();
+        if (n.dot(dir_) > -1e-4f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        object = r.m_hitCollisionObject;
+        normal = n;
+        point = r.m_hitPointLocal;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return r.m_hitFraction;
+    }
+    const btCollisionObject* object = nullptr;
+    btVector3 normal, point;
+    int child = -1;
+
+  private:
+    const PhysicsWorld::Impl& impl_;
+    const ColliderRecord& self_;
+    btVector3 dir_;
+};
+
+// The deepest overlap of the capsule with anything that blocks it.
+class PenetrationProbe final : public btCollisionWorld::ContactResultCallback {
+  public:
+    PenetrationProbe(const PhysicsWorld::Impl& impl, const ColliderRecord& self) : impl_(impl), self_(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return blocks(impl_, self_, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const float d = cp.getDistance();
+        if (d >= deepest) return 0;
+        // Bullet's normal points from body 1 towards body 0.
+        const bool selfFirst = w0->getCollisionObject() == self_.bullet.get();
+        deepest = d;
+        push = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        return 0;
+    }
+    float deepest = 0;
+    btVector3 push{0, 0, 0};
+
+  private:
+    const PhysicsWorld::Impl& impl_;
+    const ColliderRecord& self_;
+};
+
+struct PendingHit {
+    Ref<Collider> collider;
+    ControllerColliderHit hit;
+};
+
+class Mover {
+  public:
+    Mover(PhysicsWorld::Impl& impl, ColliderRecord& self, CharacterController& cc)
+        : impl_(impl), self_(self), cc_(cc), shape_(static_cast<btConvexShape*>(self.built.shape.get())) {}
+
+    SweepHit sweep(const Vec3& from, const Vec3& dir, float dist) const {
+        SweepHit out;
+        if (dist <= kTiny) return out;
+        ControllerSweep cb(impl_, self_, toBt(dir));
+        btTransform a(btQuaternion::getIdentity(), toBt(from));
+        btTransform b(btQuaternion::getIdentity(), toBt(from + dir * dist));
+        impl_.world->convexSweepTest(shape_, a, b, cb, 0);
+        if (!cb.object) return out;
+        out.hit = true;
+        out.distance = cb.m_closestHitFraction * dist;
+        out.point = toPb(cb.point);
+        out.normal = toPb(cb.normal);
+        out.collider = impl_.colliderOf(cb.object, cb.child);
+        out.hit = out.collider != nullptr;
+        return out;
+    }
+
+    Vec3 depenetrate(Vec3 center) const {
+        for (int i = 0; i < kDepenetrationIterations; ++i) {
+            self_.bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+            PenetrationProbe probe(impl_, self_);
+            impl_.world->contactTest(self_.bullet.get(), probe);
+            if (probe.deepest > -kPenetrationSlop) break;
+            center += toPb(probe.push.normalized()) * (-probe.deepest + kPenetrationSlop);
+        }
+        return center;
+    }
+
+    void record(const SweepHit& s, const Vec3& dir) {
+        if (!s.hit) return;
+        PendingHit h;
+        h.collider = s.collider;
+        h.hit.controller = &cc_;
+        h.hit.collider = s.collider;
+        h.hit.point = s.point;
+        h.hit.normal = s.normal;
+        h.hit.moveDirection = dir;
+        h.hit.moveLength = travelled;
+        hits.push_back(h);
+    }
+
+    // Straight along `dir`, stopping skinWidth short of what is in the way.
+    float straight(Vec3& center, const Vec3& dir, float dist, CollisionFlags flag, SweepHit* hitOut = nullptr) {
+        const float skin = std::max(0.f, cc_.skinWidth);
+        SweepHit s = sweep(center, dir, dist + skin);
+        const float go = s.hit ? std::clamp(s.distance - skin, 0.f, dist) : dist;
+        center += dir * go;
+        if (s.hit) {
+            flags = flags | flag;
+            travelled += go;
+            record(s, dir);
+            travelled -= go;
+        }
+        if (hitOut) *hitOut = s;
+        return go;
+    }
+
+    // Collide and slide along the horizontal motion. Surfaces that are too steep, or touched
+    // above the height a step may have, act as upright walls.
+    void slide(Vec3& center, const Vec3& motion, float feetStart, float cosLimit) {
+        const float skin = std::max(0.f, cc_.skinWidth);
+        Vec3 remaining = motion;
+        const Vec3 wanted = motion.normalized();
+        Vec3 lastPlane;
+        bool havePlane = false;
+        for (int i = 0; i < kSlideIterations; ++i) {
+            const float len = remaining.length();
+            if (len < kTiny) break;
+            const Vec3 dir = remaining / len;
+            SweepHit s = sweep(center, dir, len + skin);
+            if (!s.hit) {
+                center += remaining;
+                travelled += len;
+                break;
+            }
+            const float go = std::clamp(s.distance - skin, 0.f, len);
+            center += dir * go;
+            travelled += go;
+            flags = flags | CollisionFlags::Sides;
+            record(s, dir);
+            Vec3 n = s.normal;
+            const bool climbable = n.y >= cosLimit && s.point.y <= feetStart + std::max(0.f, cc_.stepOffset) + kStepPlay;
+            if (!climbable) {
+                n = Vec3{n.x, 0, n.z}.normalized();
+                if (n == Vec3{}) break;
+            }
+            Vec3 rest = dir * (len - go);
+            rest -= n * dot(rest, n);
+            if (havePlane && dot(rest, lastPlane) < -kTiny) {
+                // Between two surfaces: follow the crease, or stop in a corner.
+                Vec3 crease = cross(lastPlane, n).normalized();
+                rest = crease * dot(rest, crease);
+            }
+            if (!climbable) rest.y = std::min(rest.y, 0.f);
+            if (dot(rest, wanted) <= kTiny) break;  // never slide back against the wish
+            lastPlane = n;
+            havePlane = true;
+            remaining = rest;
+        }
+    }
+
+    PhysicsWorld::Impl& impl_;
+    ColliderRecord& self_;
+    CharacterController& cc_;
+    btConvexShape* shape_;
+    CollisionFlags flags = CollisionFlags::None;
+    float travelled = 0;
+    std::vector<PendingHit> hits;
+};
+
+}  // namespace
+
+CollisionFlags CharacterController::Move(const Vec3& motion) {
+    if (!isActiveAndEnabled() || !world_ || !entry_) return CollisionFlags::None;
+    PhysicsWorld::Impl& impl = world_->impl();
+    impl.syncIfMoved();
+    auto* self = static_cast<ColliderRecord*>(entry_);
+    Transform& t = transform();
+    const Vec3 scl = t.lossyScale();
+    if (shapeKeyOf(*this, scl) != self->key) impl.refreshCollider(*self);
+    if (!self->built.shape || !self->bullet) return CollisionFlags::None;
+    if (motion.length() < minMoveDistance) {
+        velocity_ = {};
+        return flags_;
+    }
+
+    float radiusNow = 0, heightNow = 0;
+    controllerCapsule(*this, scl, radiusNow, heightNow);
+    const float half = heightNow * 0.5f;
+    const float cosLimit = std::cos(std::clamp(slopeLimit, 0.f, 90.f) * kDeg2Rad);
+    const Vec3 start = t.position();
+    const Vec3 offset = scale(scl, center);
+
+    Mover m(impl, *self, *this);
+    Vec3 c = m.depenetrate(start + offset);
+
+    const Vec3 up = Vec3::up();
+    if (motion.y > 0) m.travelled += m.straight(c, up, motion.y, CollisionFlags::Above);
+
+    const Vec3 horizontal{motion.x, 0, motion.z};
+    const float fall = std::max(0.f, -motion.y);
+    const float feetStart = c.y - half;
+    auto sideAndDown = [&](float lift) {
+        if (lift > 0) c.y += lift;
+        if (horizontal.sqrLength() > kTiny * kTiny) m.slide(c, horizontal, feetStart, cosLimit);
+        SweepHit ground;
+        const float down = fall + lift;
+        if (down > 0) {
+            const float went = m.straight(c, -up, down, CollisionFlags::Below, &ground);
+            m.travelled += std::max(0.f, went - lift);
+        }
+        return ground;
+    };
+
+    const bool tryStep = stepOffset > 0 && horizontal.sqrLength() > kTiny * kTiny && isGrounded();
+    if (!tryStep) {
+        sideAndDown(0);
+    } else {
+        const Vec3 before = c;
+        const CollisionFlags flagsBefore = m.flags;
+        const float travelledBefore = m.travelled;
+        const size_t hitsBefore = m.hits.size();
+        SweepHit head;
+        const float lift = std::max(0.f, m.straight(c, up, stepOffset, CollisionFlags::None, &head));
+        // The lift itself reports nothing: it is not part of the asked motion.
+        m.hits.resize(hitsBefore);
+        m.flags = flagsBefore;
+        c = before;
+        SweepHit ground = sideAndDown(lift);
+        const float climbed = (c.y - half) - feetStart;
+        const bool steepLanding = ground.hit && climbed > kStepPlay && ground.normal.y < cosLimit;
+        if (climbed > stepOffset + kStepPlay || steepLanding) {
+            c = before;
+            m.flags = flagsBefore;
+            m.travelled = travelledBefore;
+            m.hits.resize(hitsBefore);
+            sideAndDown(0);
+        }
+    }
+
+    const bool wasSynced = impl.syncedChanges == engine().transformChanges();
+    Ref<CharacterController> alive(this);
+    t.setPosition(c - offset);
+    impl.syncMovedByWorld(gameObject(), wasSynced);
+    flags_ = m.flags;
+    const float dt = engine().time().deltaTime;
+    velocity_ = dt > 0 ? (t.position() - start) / dt : Vec3{};
+    const CollisionFlags result = flags_;
+
+    // Receivers run after the move, each hit in the order it happened.
+    std::vector<PendingHit> hits = std::move(m.hits);
+    for (auto& h : hits) {
+        if (!alive || !h.collider) continue;
+        forLiveComponents(gameObject(), [&](Component& comp) {
+            if (!alive || !h.collider) return;
+            if (auto* receiver = dynamic_cast<ControllerHitReceiver*>(&comp)) receiver->OnControllerColliderHit(h.hit);
+        });
+    }
+    return result;
+}
 
 }  // namespace pb

@@ -13,6 +13,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/physics/bounds.h"
+#include "platform/physics/collision.h"  // for the OnCollision hooks of components
 
 namespace pb {
 
@@ -51,6 +52,7 @@ class Collider : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class CharacterController;
     PhysicsWorld* world_ = nullptr;
     void* entry_ = nullptr;  // the world's record of this collider, opaque here
     uint64_t creationOrder_ = 0;

@@ -13,6 +13,8 @@
 
 namespace pb {
 
+class PhysicsWorld;
+
 enum class ForceMode : uint8_t { Force, Acceleration, Impulse, VelocityChange };
 
 // Bit values as the usual engine stores them in content.
@@ -60,6 +62,7 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;
     void* body_ = nullptr;  // the world's record of this body, opaque here
     Vec3 velocity_{};       // kept while the body is out of the world
     Vec3 angularVelocity_{};

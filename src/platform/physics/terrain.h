@@ -15,6 +15,8 @@
 
 namespace pb {
 
+class PhysicsWorld;
+
 class Terrain : public Component {
   public:
     int resolution = 33;
@@ -40,11 +42,24 @@ class Terrain : public Component {
     bool ensureLoaded(std::string* error = nullptr) const;
     uint64_t dataVersion() const { return dataVersion_; }
 
+    ~Terrain() override;
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    friend class PhysicsWorld;
+    PhysicsWorld* world_ = nullptr;  // the world it is listed in, while enabled
+    // What the loaded data was made from, to notice fields written at run time.
+    struct Source {
+        int resolution = 0;
+        size_t count = 0;
+        const float* data = nullptr;
+        std::string heightmap;
+        bool operator==(const Source&) const = default;
+    };
     mutable bool loaded_ = false;
+    mutable Source source_;
+    mutable std::string loadError_;
     mutable std::vector<float> samples_;  // the data in use, resolution_ * resolution_
     mutable int resolution_ = 0;
     mutable uint64_t dataVersion_ = 0;
