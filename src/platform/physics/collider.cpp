@@ -65,6 +65,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
+    if (entry_) world_->impl().syncIfMoved();
     const auto* r = static_cast<const ColliderRecord*>(entry_);
     if (!r || !r->built.shape) return {transform().position(), {}};
     btTransform t;

@@ -36,8 +36,8 @@ class Collider : public Component {
     void refresh();
     // The enabled Rigidbody on this object or the nearest ancestor; null for a static collider.
     Rigidbody* attachedRigidbody() const;
-    // World-space box around the shape as the physics world last saw it; a point at the
-    // object's position while the collider is not in the world.
+    // World-space box around the shape; a point at the object's position while the collider is
+    // not in the world.
     Bounds bounds() const;
     // Position of this collider in the deterministic order of events and query results.
     uint64_t creationOrder() const { return creationOrder_; }
