@@ -1,0 +1,219 @@
+#include "platform/navigation/nav_mesh_cache.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "nav_test_support.h"
+
+namespace pb {
+namespace {
+
+using test::addObstacle;
+using test::addQuad;
+using Source = NavBuildReport::Source;
+
+// Four tiles of ground with a few obstacles.
+class NavCache : public ::testing::Test {
+  protected:
+    static NavMeshGeometry ground() {
+        NavMeshGeometry g;
+        addQuad(g, 0, 0, 60, 60);
+        addObstacle(g, 10, 10, 14, 40);
+        addObstacle(g, 30, 20, 50, 24);
+        return g;
+    }
+    NavigationOptions options() const { return test::cacheIn(world); }
+    std::filesystem::path file(uint64_t key) const {
+        return NavMeshCache(options().cacheFolder).fileFor(key);
+    }
+    std::string read(const std::filesystem::path& p) const {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void write(const std::filesystem::path& p, const std::string& bytes) const {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::vector<Vec3> probe(const NavigationWorld& nav) {
+        return nav.calculatePath({2, 0, 2}, {55, 0, 55}).corners;
+    }
+
+    test::TestWorld world;
+};
+
+TEST_F(NavCache, ASecondRunLoadsTheSameMeshFromTheCache) {
+    std::vector<Vec3> built;
+    uint64_t key;
+    {
+        NavigationWorld nav(world.engine, options());
+        ASSERT_TRUE(nav.build(ground()));
+        EXPECT_EQ(nav.lastBuild().source, Source::Built);
+        EXPECT_GT(nav.lastBuild().tiles, 1u);
+        key = nav.lastBuild().key;
+        EXPECT_TRUE(std::filesystem::exists(file(key)));
+        built = probe(nav);
+        ASSERT_GT(built.size(), 2u);
+    }
+    NavigationWorld nav(world.engine, options());
+    ASSERT_TRUE(nav.build(ground()));
+    EXPECT_EQ(nav.lastBuild().source, Source::Cache);
+    EXPECT_FALSE(nav.lastBuild().cacheRefused);
+    EXPECT_EQ(nav.lastBuild().key, key);
+    EXPECT_EQ(probe(nav), built) << "the cached mesh is the built one";
+}
+
+TEST_F(NavCache, ChangedGeometryOrSettingsBuildAnew) {
+    struct Case {
+        const char* what;
+        std::function<void(NavMeshGeometry&, NavMeshSettings&)> change;
+    };
+    const Case cases[] = {
+        {"an obstacle moved", [](NavMeshGeometry& g, NavMeshSettings&) { g.boxes[0].center.x += 1; }},
+        {"a triangle's area", [](NavMeshGeometry& g, NavMeshSettings&) { g.areas[0] = 2; }},
+        {"the agent radius", [](NavMeshGeometry&, NavMeshSettings& s) { s.agentRadius = 0.6f; }},
+        {"the cell size", [](NavMeshGeometry&, NavMeshSettings& s) { s.cellSize = 0.3f; }},
+    };
+    NavigationWorld base(world.engine, options());
+    ASSERT_TRUE(base.build(ground()));
+    const uint64_t baseKey = base.lastBuild().key;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshGeometry g = ground();
+        NavigationOptions o = options();
+        c.change(g, o.settings);
+        NavigationWorld nav(world.engine, o);
+        ASSERT_TRUE(nav.build(g));
+        EXPECT_EQ(nav.lastBuild().source, Source::Built);
+        EXPECT_NE(nav.lastBuild().key, baseKey);
+        EXPECT_TRUE(std::filesystem::exists(file(baseKey))) << "the other world's mesh stays cached";
+    }
+}
+
+// Offsets into a Detour tile, laid out as dtCreateNavMeshData writes it.
+struct TileLayout {
+    explicit TileLayout(const std::vector<unsigned char>& t) {
+        std::memcpy(&h, t.data(), sizeof h);
+        polys = static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * h.vertCount));
+        detail = polys + static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(dtPoly)) * h.polyCount) +
+                                             dtAlign4(static_cast<int>(sizeof(dtLink)) * h.maxLinkCount));
+        detailTris = detail + static_cast<size_t>(
+                                  dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+                                  dtAlign4(12 * h.detailVertCount));
+        bv = detailTris + static_cast<size_t>(dtAlign4(4 * h.detailTriCount));
+    }
+    dtMeshHeader h;
+    size_t polys, detail, detailTris, bv;
+};
+
+template <class T>
+void poke(std::vector<unsigned char>& t, size_t at, T value) {
+    std::memcpy(t.data() + at, &value, sizeof value);
+}
+
+TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
+    uint64_t key;
+    std::string good;
+    {
+        NavigationWorld nav(world.engine, options());
+        ASSERT_TRUE(nav.build(ground()));
+        key = nav.lastBuild().key;
+        good = read(file(key));
+    }
+    // Tiles whose checksum is right but whose structure would send Detour out of bounds.
+    auto retiled = [&](std::function<void(std::vector<unsigned char>&)> damage) {
+        std::string problem;
+        auto tiles = NavMeshCache::decode(key, good, problem);
+        EXPECT_TRUE(tiles) << problem;
+        damage(tiles->tiles[0]);
+        return NavMeshCache::encode(key, *tiles);
+    };
+    using Tile = std::vector<unsigned char>;
+    struct Case {
+        const char* what;
+        std::function<std::string()> bytes;
+    };
+    const Case cases[] = {
+        {"empty", [] { return std::string(); }},
+        {"truncated", [&] { return good.substr(0, good.size() / 2); }},
+        {"a flipped byte",
+         [&] {
+             std::string b = good;
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x40);
+             return b;
+         }},
+        {"made for another key",
+         [&] {
+             std::string problem;
+             return NavMeshCache::encode(key + 1, *NavMeshCache::decode(key, good, problem));
+         }},
+        {"garbage", [] { return std::string(5000, '\x5a'); }},
+        {"tile counts that do not match its size",
+         [&] {
+             return retiled(
+                 [](Tile& t) { poke(t, offsetof(dtMeshHeader, vertCount), TileLayout(t).h.vertCount + 1); });
+         }},
+        {"a polygon vertex out of range",
+         [&] {
+             return retiled([](Tile& t) {
+                 poke<unsigned short>(t, TileLayout(t).polys + offsetof(dtPoly, verts), 0xfff0);
+             });
+         }},
+        {"a polygon neighbour out of range",
+         [&] {
+             return retiled([](Tile& t) {
+                 poke<unsigned short>(t, TileLayout(t).polys + offsetof(dtPoly, neis), 0x7ff0);
+             });
+         }},
+        {"a detail triangle out of range",
+         [&] { return retiled([](Tile& t) { t[TileLayout(t).detailTris] = 200; }); }},
+        {"a bounding volume leaf out of range",
+         [&] {
+             return retiled([](Tile& t) {
+                 const TileLayout l(t);
+                 for (int i = 0; i < l.h.bvNodeCount; ++i) {
+                     const size_t at =
+                         l.bv + static_cast<size_t>(i) * sizeof(dtBVNode) + offsetof(dtBVNode, i);
+                     int v;
+                     std::memcpy(&v, t.data() + at, sizeof v);
+                     if (v >= 0) return poke(t, at, l.h.polyCount + 5);
+                 }
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(file(key), c.bytes());
+        world.log().clear();
+        {
+            NavigationWorld nav(world.engine, options());
+            ASSERT_TRUE(nav.build(ground()));
+            EXPECT_TRUE(nav.lastBuild().cacheRefused);
+            EXPECT_EQ(nav.lastBuild().source, Source::Built);
+            EXPECT_TRUE(world.log().contains("refused")) << "the refusal is logged";
+            EXPECT_EQ(nav.calculatePath({2, 0, 2}, {55, 0, 55}).status, NavPathStatus::Complete);
+        }
+        NavigationWorld again(world.engine, options());
+        ASSERT_TRUE(again.build(ground()));
+        EXPECT_EQ(again.lastBuild().source, Source::Cache) << "the rebuild replaced the damaged file";
+    }
+}
+
+TEST_F(NavCache, AnUnwritableCacheFolderOnlyCostsTheCache) {
+    write(world.dataDir.path() / "blocker", "a file where the folder should be");
+    NavigationOptions o;
+    o.cacheFolder = world.dataDir.path() / "blocker" / "navcache";
+    NavigationWorld nav(world.engine, o);
+    EXPECT_TRUE(nav.build(ground()));
+    EXPECT_TRUE(nav.hasMesh());
+    EXPECT_TRUE(world.log().contains("navigation cache not written"));
+}
+
+}  // namespace
+}  // namespace pb
