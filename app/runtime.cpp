@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/animation/animator_controller_library.h"
+#include "platform/navigation/navigation_world.h"
 
 namespace pb::app {
 
@@ -57,6 +58,10 @@ Runtime::Runtime(const RuntimeOptions& options)
     engine_.setService<WalletStore>(wallet_.get());
     loader_ = std::make_unique<SceneLoader>(engine_, content_);
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
+    NavigationOptions navigation;
+    navigation.cacheFolder = dataDir_.path("navcache");
+    navigation_ = std::make_unique<NavigationWorld>(engine_, navigation);
+    scenes_->onSceneLoaded([this](const std::string&) { navigation_->buildFromScene(); });
     animators_ = std::make_unique<AnimatorControllerLibrary>(content_.root() / "animators");
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
     input_ = std::make_unique<Input>(engine_, &inputSource_);

@@ -19,6 +19,7 @@
 
 namespace pb {
 class AnimatorControllerLibrary;
+class NavigationWorld;
 }
 
 namespace pb::app {
@@ -44,6 +45,8 @@ class Runtime {
     WalletStore& wallet() { return *wallet_; }
     ContentLibrary& content() { return content_; }
     SceneManager& scenes() { return *scenes_; }
+    // Rebuilt from the scene's geometry (or the cache) after every scene load.
+    NavigationWorld& navigation() { return *navigation_; }
     Input& input() { return *input_; }
     // What headless play feeds; the Input service reads it.
     ScriptedInputSource& scriptedInput() { return inputSource_; }
@@ -58,6 +61,7 @@ class Runtime {
     std::unique_ptr<WalletStore> wallet_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
     std::unique_ptr<Input> input_;
