@@ -1,6 +1,7 @@
 #include "app/headless_player.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -178,6 +179,26 @@ class Player {
             Text* t = go ? go->getComponent<Text>() : nullptr;
             why = t ? "text is \"" + t->text + "\"" : a[1] + " has no text";
             return t && t->text == a[2];
+        }
+        if (what == "position") {
+            // expect position PATH X Y Z TOLERANCE; "_" leaves a coordinate unchecked.
+            if (!need(6)) return false;
+            GameObject* go = findAny(e, a[1]);
+            if (!go) {
+                why = a[1] + " does not exist";
+                return false;
+            }
+            Vec3 p = go->transform().position();
+            float tol = valueToFloat(parseArgument(a[5]));
+            const float got[3] = {p.x, p.y, p.z};
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%s is at (%.2f, %.2f, %.2f)", a[1].c_str(), p.x, p.y, p.z);
+            why = buf;
+            for (int i = 0; i < 3; ++i) {
+                const std::string& want = a[static_cast<size_t>(2 + i)];
+                if (want != "_" && std::abs(got[i] - valueToFloat(parseArgument(want))) > tol) return false;
+            }
+            return true;
         }
         why = "unknown expectation \"" + what + "\"";
         return false;

@@ -38,7 +38,7 @@ struct VerbRule {
     size_t minArgs, maxArgs;
 };
 constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
-                               {"expect", 1, 3}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
+                               {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
                                {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
