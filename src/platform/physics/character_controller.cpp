@@ -24,6 +24,13 @@ static const bool registered =
 
 namespace {
 
+struct SweepHit {
+    bool hit = false;
+    float distance = 0;
+    Vec3 point, normal;
+    Collider* collider = nullptr;
+};
+
 constexpr int kSlideIterations = 5;
 constexpr int kDepenetrationIterations = 4;
 constexpr float kTiny = 1e-5f;
@@ -31,6 +38,15 @@ constexpr float kTiny = 1e-5f;
 constexpr float kPenetrationSlop = 1e-3f;
 // A step may land this much above stepOffset (the skin is measured with some play).
 constexpr float kStepPlay = 0.01f;
+// Stopping skinWidth clear of a surface met at a slant needs a longer stop along the motion;
+// below this slant the stop stays bounded and sliding takes over.
+constexpr float kMinSlant = 0.2f;
+
+// How far to go along `dir` towards a surface met after `hitDistance`, to stay `skin` clear of it.
+float approach(const SweepHit& s, const Vec3& dir, float skin, float limit) {
+    const float slant = std::max(-dot(dir, s.normal), kMinSlant);
+    return std::clamp(s.distance - skin / slant, 0.f, limit);
+}
 
 // What blocks a controller: solid colliders that are static, kinematic or other controllers,
 // not its own object's nor its children's, not ignored by layer or pair.
@@ -57,12 +73,6 @@ bool blocks(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const bt
     return false;
 }
 
-struct SweepHit {
-    bool hit = false;
-    float distance = 0;
-    Vec3 point, normal;
-    Collider* collider = nullptr;
-};
 
 // The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
 // hits, so a capsule resting against a wall or on the ground still moves freely along it.
@@ -172,11 +182,12 @@ class Mover {
         hits.push_back(h);
     }
 
-    // Straight along `dir`, stopping skinWidth short of what is in the way.
+    // Straight along `dir`, stopping skinWidth clear of what is in the way.
     float straight(Vec3& center, const Vec3& dir, float dist, CollisionFlags flag, SweepHit* hitOut = nullptr) {
         const float skin = std::max(0.f, cc_.skinWidth);
-        SweepHit s = sweep(center, dir, dist + skin);
-        const float go = s.hit ? std::clamp(s.distance - skin, 0.f, dist) : dist;
+        SweepHit s = sweep(center, dir, dist + skin / kMinSlant);
+        if (s.hit && s.distance - skin / std::max(-dot(dir, s.normal), kMinSlant) >= dist) s.hit = false;
+        const float go = s.hit ? approach(s, dir, skin, dist) : dist;
         center += dir * go;
         if (s.hit) {
             flags = flags | flag;
@@ -200,13 +211,13 @@ class Mover {
             const float len = remaining.length();
             if (len < kTiny) break;
             const Vec3 dir = remaining / len;
-            SweepHit s = sweep(center, dir, len + skin);
-            if (!s.hit) {
+            SweepHit s = sweep(center, dir, len + skin / kMinSlant);
+            if (!s.hit || s.distance - skin / std::max(-dot(dir, s.normal), kMinSlant) >= len) {
                 center += remaining;
                 travelled += len;
                 break;
             }
-            const float go = std::clamp(s.distance - skin, 0.f, len);
+            const float go = approach(s, dir, skin, len);
             center += dir * go;
             travelled += go;
             flags = flags | CollisionFlags::Sides;
