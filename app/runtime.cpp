@@ -58,6 +58,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     engine_.setService<WalletStore>(wallet_.get());
     loader_ = std::make_unique<SceneLoader>(engine_, content_);
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
+    physics_ = std::make_unique<PhysicsWorld>(engine_, content_.root() / "terrains");
     NavigationOptions navigation;
     navigation.cacheFolder = dataDir_.path("navcache");
     navigation_ = std::make_unique<NavigationWorld>(engine_, navigation);

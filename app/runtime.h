@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -47,6 +48,7 @@ class Runtime {
     SceneManager& scenes() { return *scenes_; }
     // Rebuilt from the scene's geometry (or the cache) after every scene load.
     NavigationWorld& navigation() { return *navigation_; }
+    PhysicsWorld& physics() { return *physics_; }
     Input& input() { return *input_; }
     // What headless play feeds; the Input service reads it.
     ScriptedInputSource& scriptedInput() { return inputSource_; }
@@ -61,6 +63,7 @@ class Runtime {
     std::unique_ptr<WalletStore> wallet_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
