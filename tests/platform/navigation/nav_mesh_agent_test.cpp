@@ -300,5 +300,31 @@ TEST_F(NavAgents, ARebuiltMeshSendsWalkingAgentsOnOverTheNewOne) {
     EXPECT_FALSE(a.setDestination({5, 0, 5}));
 }
 
+// A walk of many hundred polygons: more than a crowd corridor holds, so Detour plans the rest on
+// the way.
+TEST(NavLongWalk, AWalkLongerThanOneCorridorStillArrives) {
+    test::TestWorld world;
+    NavigationWorld nav(world.engine);
+    NavMeshGeometry g;
+    addQuad(g, 0, 0, 300, 10);
+    for (int i = 0; i < 290; ++i) {
+        const float x = 4 + static_cast<float>(i), z = i % 2 ? 3.f : 6.f;
+        addObstacle(g, x, z, x + 0.4f, z + 0.4f);
+    }
+    ASSERT_TRUE(nav.build(g));
+    GameObject& go = world.make<NavMeshAgent>("Runner");
+    go.transform().setPosition({1, 0, 5});
+    auto* a = go.getComponent<NavMeshAgent>();
+    a->setSpeed(8);
+    a->setAcceleration(30);
+    ASSERT_TRUE(a->setDestination({298, 0, 5}));
+    world.frames(1);
+    EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+    EXPECT_GT(a->remainingDistance(), 290);
+    world.seconds(60);
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_LT(distance(test::flat(a->transform().position()), {298, 0, 5}), 0.1f);
+}
+
 }  // namespace
 }  // namespace pb
