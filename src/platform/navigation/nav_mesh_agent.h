@@ -12,9 +12,11 @@
 //   frame when called from Update), which plans it in full: from then on pathStatus(), hasPath()
 //   and remainingDistance() describe it. A partial path leads to the reachable point closest to
 //   the destination. While pending, remainingDistance() is infinite.
-// - Arrival: within stoppingDistance of the path's end (or a few centimetres, whichever is more;
-//   without autoBraking also within one step's travel) the agent leaves the crowd: hasPath()
-//   false, velocity() zero, remainingDistance() the distance it stopped at.
+// - Arrival: within stoppingDistance of the path's end the agent leaves the crowd: hasPath()
+//   false, velocity() zero, remainingDistance() the distance it stopped at. Closer than a few
+//   centimetres (without autoBraking, than one step's travel) it has reached the end and stands
+//   on it, so remainingDistance() <= stoppingDistance() always holds after an arrival. Arrivals
+//   happen only in steps that move (not at time scale 0).
 // - A stopped agent (stop(), or speed set to 0) stands still and keeps its path and destination;
 //   resume() (or a positive speed) plans afresh from where it stands, pending as above.
 // - warp() moves the agent to the nearest mesh point at once and ends its path.

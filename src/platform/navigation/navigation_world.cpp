@@ -723,7 +723,16 @@ void NavigationWorld::animate() {
         float threshold = std::max(a.stoppingDistance_, kArriveTolerance);
         if (!a.autoBraking_) threshold = std::max(threshold, a.speed_ * dt);
         if (!endSeen && rem <= threshold) rem = w.exactRemaining(a);
-        if (rem <= threshold) {
+        // Arrivals happen in a step that moves: at time scale 0 nothing does, not even a snap.
+        if (dt > 0 && rem <= threshold) {
+            // Within the tolerance or this step's travel but short of the stopping distance: the
+            // agent has reached the end, so it stands there and "remaining <= stoppingDistance"
+            // holds for whoever waits on it.
+            if (rem > a.stoppingDistance_) {
+                t.setPosition(a.pathEnd_ + Vec3::up() * a.baseOffset_);
+                a.lastNavPos_ = a.footPosition();
+                rem = 0;
+            }
             a.remaining_ = rem;
             endPath(a, a.status_);
             continue;

@@ -82,6 +82,7 @@ TEST_F(NavAgents, ReachesTheDestinationStopsWithinStoppingDistanceAndLeavesTheCr
         EXPECT_LE(left, std::max(c.stoppingDistance, 0.05f) + 0.02f);
         EXPECT_GE(left, c.stoppingDistance - a.speed() * test::TestWorld::kFrame - 0.02f);
         EXPECT_NEAR(a.remainingDistance(), left, 0.05f);
+        EXPECT_LE(a.remainingDistance(), a.stoppingDistance()) << "what a caller waiting for arrival tests";
         EXPECT_NEAR(a.transform().position().y, c.baseOffset, 0.07f)
             << "on the mesh, within half a cell height";
         const Vec3 still = a.transform().position();
