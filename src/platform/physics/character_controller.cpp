@@ -106,10 +106,14 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
     btVector3 dir_;
 };
 
-// The deepest overlap of the capsule with anything that blocks it.
+// The deepest overlap of the capsule with anything that blocks it, counting as overlap anything
+// nearer than `clearance`.
 class PenetrationProbe final : public btCollisionWorld::ContactResultCallback {
   public:
-    PenetrationProbe(const PhysicsWorld::Impl& impl, const ColliderRecord& self) : impl_(impl), self_(self) {}
+    PenetrationProbe(const PhysicsWorld::Impl& impl, const ColliderRecord& self, float clearance)
+        : deepest(clearance), impl_(impl), self_(self) {
+        m_closestDistanceThreshold = clearance;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return blocks(impl_, self_, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
@@ -138,16 +142,29 @@ struct PendingHit {
 
 class Mover {
   public:
-    Mover(PhysicsWorld::Impl& impl, ColliderRecord& self, CharacterController& cc)
-        : impl_(impl), self_(self), cc_(cc), shape_(static_cast<btConvexShape*>(self.built.shape.get())) {}
+    Mover(PhysicsWorld::Impl& impl, ColliderRecord& self, CharacterController& cc, float radius, float height)
+        : impl_(impl),
+          self_(self),
+          cc_(cc),
+          shape_(static_cast<btConvexShape*>(self.built.shape.get())),
+          end_(radius),
+          endOffset_(height * 0.5f - radius) {}
 
-    SweepHit sweep(const Vec3& from, const Vec3& dir, float dist) const {
+    SweepHit sweep(const Vec3& from, const Vec3& dir, float dist) const { return sweepShape(shape_, from, dir, dist); }
+
+    // Moving straight up or down, an upright capsule first meets things with the round end it
+    // moves towards, so a sphere there finds the same hit, at a fraction of the cost.
+    SweepHit sweepEnd(const Vec3& center, const Vec3& dir, float dist) const {
+        return sweepShape(&end_, center + dir * endOffset_, dir, dist);
+    }
+
+    SweepHit sweepShape(const btConvexShape* shape, const Vec3& from, const Vec3& dir, float dist) const {
         SweepHit out;
         if (dist <= kTiny) return out;
         ControllerSweep cb(impl_, self_, toBt(dir));
         btTransform a(btQuaternion::getIdentity(), toBt(from));
         btTransform b(btQuaternion::getIdentity(), toBt(from + dir * dist));
-        impl_.world->convexSweepTest(shape_, a, b, cb, 0);
+        impl_.world->convexSweepTest(shape, a, b, cb, 0);
         if (!cb.object) return out;
         out.hit = true;
         out.distance = cb.m_closestHitFraction * dist;
@@ -158,13 +175,16 @@ class Mover {
         return out;
     }
 
+    // Out of overlaps, and at least half the skin clear of everything: sweeps that start
+    // touching a surface are where Bullet's casts are least sure.
     Vec3 depenetrate(Vec3 center) const {
+        const float clearance = 0.5f * std::max(0.f, cc_.skinWidth);
         for (int i = 0; i < kDepenetrationIterations; ++i) {
             self_.bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-            PenetrationProbe probe(impl_, self_);
+            PenetrationProbe probe(impl_, self_, clearance);
             impl_.world->contactTest(self_.bullet.get(), probe);
-            if (probe.deepest > -kPenetrationSlop) break;
-            center += toPb(probe.push.normalized()) * (-probe.deepest + kPenetrationSlop);
+            if (probe.deepest > clearance - kPenetrationSlop || probe.push.fuzzyZero()) break;
+            center += toPb(probe.push.normalized()) * (clearance - probe.deepest);
         }
         return center;
     }
@@ -182,10 +202,10 @@ class Mover {
         hits.push_back(h);
     }
 
-    // Straight along `dir`, stopping skinWidth clear of what is in the way.
+    // Straight up or down, stopping skinWidth clear of what is in the way.
     float straight(Vec3& center, const Vec3& dir, float dist, CollisionFlags flag, SweepHit* hitOut = nullptr) {
         const float skin = std::max(0.f, cc_.skinWidth);
-        SweepHit s = sweep(center, dir, dist + skin / kMinSlant);
+        SweepHit s = sweepEnd(center, dir, dist + skin);
         if (s.hit && s.distance - skin / std::max(-dot(dir, s.normal), kMinSlant) >= dist) s.hit = false;
         const float go = s.hit ? approach(s, dir, skin, dist) : dist;
         center += dir * go;
@@ -211,7 +231,7 @@ class Mover {
             const float len = remaining.length();
             if (len < kTiny) break;
             const Vec3 dir = remaining / len;
-            SweepHit s = sweep(center, dir, len + skin / kMinSlant);
+            SweepHit s = sweep(center, dir, len + skin);
             if (!s.hit || s.distance - skin / std::max(-dot(dir, s.normal), kMinSlant) >= len) {
                 center += remaining;
                 travelled += len;
@@ -225,6 +245,7 @@ class Mover {
             Vec3 n = s.normal;
             const bool climbable = n.y >= cosLimit && s.point.y <= feetStart + std::max(0.f, cc_.stepOffset) + kStepPlay;
             if (!climbable) {
+                blockedLow |= s.point.y <= feetStart + std::max(0.f, cc_.stepOffset) + kStepPlay;
                 n = Vec3{n.x, 0, n.z}.normalized();
                 if (n == Vec3{}) break;
             }
@@ -247,8 +268,11 @@ class Mover {
     ColliderRecord& self_;
     CharacterController& cc_;
     btConvexShape* shape_;
+    btSphereShape end_;
+    float endOffset_;
     CollisionFlags flags = CollisionFlags::None;
     float travelled = 0;
+    bool blockedLow = false;  // a wall was met low enough that a step might get over it
     std::vector<PendingHit> hits;
 };
 
@@ -275,7 +299,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const Vec3 start = t.position();
     const Vec3 offset = scale(scl, center);
 
-    Mover m(impl, *self, *this);
+    Mover m(impl, *self, *this, radiusNow, heightNow);
     Vec3 c = m.depenetrate(start + offset);
 
     const Vec3 up = Vec3::up();
@@ -296,29 +320,39 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         return ground;
     };
 
-    const bool tryStep = stepOffset > 0 && horizontal.sqrLength() > kTiny * kTiny && isGrounded();
-    if (!tryStep) {
-        sideAndDown(0);
-    } else {
-        const Vec3 before = c;
-        const CollisionFlags flagsBefore = m.flags;
-        const float travelledBefore = m.travelled;
-        const size_t hitsBefore = m.hits.size();
-        SweepHit head;
-        const float lift = std::max(0.f, m.straight(c, up, stepOffset, CollisionFlags::None, &head));
+    // Most moves meet nothing a step would get over: the lift is tried only when the plain move
+    // was held back low down.
+    struct Outcome {
+        Vec3 center;
+        CollisionFlags flags;
+        float travelled;
+        size_t hits;
+    };
+    auto save = [&] { return Outcome{c, m.flags, m.travelled, m.hits.size()}; };
+    auto restore = [&](const Outcome& o) {
+        c = o.center;
+        m.flags = o.flags;
+        m.travelled = o.travelled;
+        m.hits.resize(o.hits);
+    };
+    const Outcome before = save();
+    sideAndDown(0);
+    if (m.blockedLow && stepOffset > 0 && isGrounded()) {
+        std::vector<PendingHit> plainHits(m.hits.begin() + static_cast<long>(before.hits), m.hits.end());
+        const Outcome plain = save();
+        restore(before);
         // The lift itself reports nothing: it is not part of the asked motion.
-        m.hits.resize(hitsBefore);
-        m.flags = flagsBefore;
-        c = before;
+        const float lift = m.straight(c, up, stepOffset, CollisionFlags::None);
+        restore(before);
         SweepHit ground = sideAndDown(lift);
         const float climbed = (c.y - half) - feetStart;
         const bool steepLanding = ground.hit && climbed > kStepPlay && ground.normal.y < cosLimit;
         if (climbed > stepOffset + kStepPlay || steepLanding) {
-            c = before;
-            m.flags = flagsBefore;
-            m.travelled = travelledBefore;
-            m.hits.resize(hitsBefore);
-            sideAndDown(0);
+            restore(before);
+            m.hits.insert(m.hits.end(), plainHits.begin(), plainHits.end());
+            c = plain.center;
+            m.flags = plain.flags;
+            m.travelled = plain.travelled;
         }
     }
 

@@ -122,12 +122,14 @@ TEST_F(Controller, StepOffsetClimbsLowStepsOnly) {
         const float feet = PhysicsTestWorld::feetOf(cc);
         if (c.climbs) {
             EXPECT_GT(cc.transform().position().x, 8);
-            EXPECT_NEAR(feet, c.height + cc.skinWidth, 0.02f);
+            EXPECT_GE(feet, c.height);
+            EXPECT_LE(feet, c.height + cc.skinWidth + 0.01f);
         } else {
             // Held back by the step's edge, which the lower round of the capsule meets.
             EXPECT_LT(cc.transform().position().x, 2 - cc.radius * 0.8f);
             EXPECT_GT(cc.transform().position().x, 2 - cc.radius - cc.skinWidth - 0.01f);
-            EXPECT_NEAR(feet, cc.skinWidth, 0.02f);
+            EXPECT_GE(feet, 0);
+            EXPECT_LE(feet, cc.skinWidth + 0.01f);
         }
         EXPECT_TRUE(cc.isGrounded());
     }
