@@ -40,7 +40,8 @@ struct Strider : Component {
             turnIn = engine().random().range(20, 120);
         }
         const Vec3 p = transform().position();
-        if (std::abs(p.x) > kHalf - 10 || std::abs(p.z) > kHalf - 10) heading = Vec3{-p.x, 0, -p.z}.normalized();
+        if (std::abs(p.x) > kHalf - 10 || std::abs(p.z) > kHalf - 10)
+            heading = Vec3{-p.x, 0, -p.z}.normalized();
         Vec3 motion = heading * (6 * kStep);
         if (cc->isGrounded()) {
             fall = 0;
@@ -69,7 +70,8 @@ struct BusyWorld {
         std::vector<float> h;
         for (int z = 0; z < 129; ++z)
             for (int x = 0; x < 129; ++x)
-                h.push_back(0.5f + 0.3f * std::sin(static_cast<float>(x) * 0.15f) * std::cos(static_cast<float>(z) * 0.11f));
+                h.push_back(0.5f + 0.3f * std::sin(static_cast<float>(x) * 0.15f) *
+                                       std::cos(static_cast<float>(z) * 0.11f));
         terrain->setHeights(129, h);
         land.addComponent<TerrainCollider>();
         auto ground = [&](float x, float z) { return terrain->worldHeight({x, 0, z}); };
@@ -88,7 +90,8 @@ struct BusyWorld {
             if (i % 2)
                 go.addComponent<SphereCollider>().radius = r.range(0.3f, 0.8f);
             else
-                go.addComponent<BoxCollider>().size = {r.range(0.4f, 1.2f), r.range(0.4f, 1.2f), r.range(0.4f, 1.2f)};
+                go.addComponent<BoxCollider>().size = {r.range(0.4f, 1.2f), r.range(0.4f, 1.2f),
+                                                       r.range(0.4f, 1.2f)};
             go.addComponent<Rigidbody>();
         }
         for (int i = 0; i < 200; ++i) {
@@ -169,7 +172,8 @@ struct BulletOverlap final : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
         if (cp.getDistance() > 1e-4f) return 0;
-        found.push_back(w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject());
+        found.push_back(w0->getCollisionObject() == query ? w1->getCollisionObject()
+                                                          : w0->getCollisionObject());
         return 0;
     }
 };
@@ -195,7 +199,8 @@ void BM_OverlapSphereOursOverBullet(benchmark::State& state) {
                 cb.query = &probe;
                 bullet.contactTest(&probe, cb);
                 std::sort(cb.found.begin(), cb.found.end());
-                foundTheirs += static_cast<size_t>(std::unique(cb.found.begin(), cb.found.end()) - cb.found.begin());
+                foundTheirs +=
+                    static_cast<size_t>(std::unique(cb.found.begin(), cb.found.end()) - cb.found.begin());
             }
         });
     }

@@ -9,9 +9,12 @@ struct EnumNames<Axis> {
     static constexpr std::pair<Axis, const char*> values[] = {{Axis::X, "X"}, {Axis::Y, "Y"}, {Axis::Z, "Z"}};
 };
 
-static const bool registered = registerComponent<CapsuleCollider>("CapsuleCollider", [](TypeBuilder<CapsuleCollider>& t) {
-    addColliderFields(t);
-    t.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
-});
+static const bool registered =
+    registerComponent<CapsuleCollider>("CapsuleCollider", [](TypeBuilder<CapsuleCollider>& t) {
+        addColliderFields(t);
+        t.field("radius", &CapsuleCollider::radius)
+            .field("height", &CapsuleCollider::height)
+            .field("direction", &CapsuleCollider::direction);
+    });
 
 }  // namespace pb

@@ -67,12 +67,12 @@ bool blocks(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const bt
     if (go == self.object || go->transform().isChildOf(self.object->transform())) return false;
     if (impl.layersIgnore(self.object->layer(), go->layer())) return false;
     if (impl.ignoredPairs.empty()) return true;
-    if (!rec->isBody) return !impl.pairIgnored(*self.collider, *static_cast<const ColliderRecord*>(rec)->collider);
+    if (!rec->isBody)
+        return !impl.pairIgnored(*self.collider, *static_cast<const ColliderRecord*>(rec)->collider);
     for (auto* p : static_cast<const BodyRecord*>(rec)->parts)
         if (!impl.pairIgnored(*self.collider, *p->collider)) return true;
     return false;
 }
-
 
 // The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
 // hits, so a capsule resting against a wall or on the ground still moves freely along it.
@@ -84,8 +84,9 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
         return blocks(impl_, self_, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.fuzzyZero()) return m_closestHitFraction;
         n.normalize();
         if (n.dot(dir_) > -1e-4f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -150,7 +151,9 @@ class Mover {
           end_(radius),
           endOffset_(height * 0.5f - radius) {}
 
-    SweepHit sweep(const Vec3& from, const Vec3& dir, float dist) const { return sweepShape(shape_, from, dir, dist); }
+    SweepHit sweep(const Vec3& from, const Vec3& dir, float dist) const {
+        return sweepShape(shape_, from, dir, dist);
+    }
 
     // Moving straight up or down, an upright capsule first meets things with the round end it
     // moves towards, so a sphere there finds the same hit, at a fraction of the cost.
@@ -203,7 +206,8 @@ class Mover {
     }
 
     // Straight up or down, stopping skinWidth clear of what is in the way.
-    float straight(Vec3& center, const Vec3& dir, float dist, CollisionFlags flag, SweepHit* hitOut = nullptr) {
+    float straight(Vec3& center, const Vec3& dir, float dist, CollisionFlags flag,
+                   SweepHit* hitOut = nullptr) {
         const float skin = std::max(0.f, cc_.skinWidth);
         SweepHit s = sweepEnd(center, dir, dist + skin);
         if (s.hit && s.distance - skin / std::max(-dot(dir, s.normal), kMinSlant) >= dist) s.hit = false;
@@ -243,7 +247,8 @@ class Mover {
             flags = flags | CollisionFlags::Sides;
             record(s, dir);
             Vec3 n = s.normal;
-            const bool climbable = n.y >= cosLimit && s.point.y <= feetStart + std::max(0.f, cc_.stepOffset) + kStepPlay;
+            const bool climbable =
+                n.y >= cosLimit && s.point.y <= feetStart + std::max(0.f, cc_.stepOffset) + kStepPlay;
             if (!climbable) {
                 blockedLow |= s.point.y <= feetStart + std::max(0.f, cc_.stepOffset) + kStepPlay;
                 n = Vec3{n.x, 0, n.z}.normalized();
@@ -371,7 +376,8 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         if (!alive || !h.collider) continue;
         forLiveComponents(gameObject(), [&](Component& comp) {
             if (!alive || !h.collider) return;
-            if (auto* receiver = dynamic_cast<ControllerHitReceiver*>(&comp)) receiver->OnControllerColliderHit(h.hit);
+            if (auto* receiver = dynamic_cast<ControllerHitReceiver*>(&comp))
+                receiver->OnControllerColliderHit(h.hit);
         });
     }
     return result;

@@ -76,7 +76,8 @@ ShapeKey shapeKeyOf(const Collider& c, const Vec3& scale) {
         }
         case ColliderShape::Mesh: {
             const auto& m = static_cast<const MeshCollider&>(c);
-            k.data = reinterpret_cast<uintptr_t>(m.vertices.data()) ^ (reinterpret_cast<uintptr_t>(m.triangles.data()) << 1);
+            k.data = reinterpret_cast<uintptr_t>(m.vertices.data()) ^
+                     (reinterpret_cast<uintptr_t>(m.triangles.data()) << 1);
             k.dataSize = m.vertices.size() * 0x100000001ull + m.triangles.size();
             break;
         }
@@ -146,12 +147,13 @@ bool buildShape(const Collider& c, const Vec3& rawScale, BuiltShape& out, std::s
                     return false;
                 }
             out.vertices.reserve(m.vertices.size());
-            for (const Vec3& v : m.vertices) out.vertices.emplace_back(v.x * rawScale.x, v.y * rawScale.y, v.z * rawScale.z);
+            for (const Vec3& v : m.vertices)
+                out.vertices.emplace_back(v.x * rawScale.x, v.y * rawScale.y, v.z * rawScale.z);
             out.indices = m.triangles;
             out.mesh = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(out.indices.size() / 3), out.indices.data(), 3 * static_cast<int>(sizeof(int)),
-                static_cast<int>(out.vertices.size()), out.vertices.front().m_floats,
-                static_cast<int>(sizeof(btVector3)));
+                static_cast<int>(out.indices.size() / 3), out.indices.data(),
+                3 * static_cast<int>(sizeof(int)), static_cast<int>(out.vertices.size()),
+                out.vertices.front().m_floats, static_cast<int>(sizeof(btVector3)));
             out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
             out.canShapeBody = false;
             return true;
@@ -173,15 +175,19 @@ bool buildShape(const Collider& c, const Vec3& rawScale, BuiltShape& out, std::s
             for (int z = 0; z < res; ++z)
                 for (int x = 0; x < res; ++x) {
                     float h = t->normalizedHeight(x, z) * t->size.y;
-                    out.heights[static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x)] = h;
+                    out.heights[static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x)] =
+                        h;
                     if (x == 0 && z == 0) lo = hi = h;
                     lo = std::min(lo, h);
                     hi = std::max(hi, h);
                 }
             if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-            auto field = std::make_unique<btHeightfieldTerrainShape>(res, res, out.heights.data(), lo, hi, 1, false);
-            const float sx = std::max(kMinExtent, std::abs(t->size.x)), sz = std::max(kMinExtent, std::abs(t->size.z));
-            field->setLocalScaling(btVector3(sx / static_cast<float>(res - 1), 1.f, sz / static_cast<float>(res - 1)));
+            auto field =
+                std::make_unique<btHeightfieldTerrainShape>(res, res, out.heights.data(), lo, hi, 1, false);
+            const float sx = std::max(kMinExtent, std::abs(t->size.x)),
+                        sz = std::max(kMinExtent, std::abs(t->size.z));
+            field->setLocalScaling(
+                btVector3(sx / static_cast<float>(res - 1), 1.f, sz / static_cast<float>(res - 1)));
             field->buildAccelerator();
             out.shape = std::move(field);
             // Bullet centres a height field on its bounds; our grid starts at the object.

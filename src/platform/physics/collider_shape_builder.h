@@ -32,8 +32,8 @@ struct BuiltShape {
     std::vector<btVector3> vertices;
     std::vector<int> indices;
     std::vector<float> heights;
-    Vec3 offset;           // from the object's position to the shape's origin, in world axes
-    bool rotates = true;   // terrains and controllers stay axis-aligned
+    Vec3 offset;          // from the object's position to the shape's origin, in world axes
+    bool rotates = true;  // terrains and controllers stay axis-aligned
     bool canShapeBody = true;
 };
 

@@ -17,9 +17,9 @@ class Collider;
 struct ControllerColliderHit {
     CharacterController* controller = nullptr;
     Collider* collider = nullptr;
-    Vec3 point;          // on the touched surface, world space
-    Vec3 normal;         // of the touched surface, towards the controller
-    Vec3 moveDirection;  // unit direction the controller was moving in when it touched
+    Vec3 point;            // on the touched surface, world space
+    Vec3 normal;           // of the touched surface, towards the controller
+    Vec3 moveDirection;    // unit direction the controller was moving in when it touched
     float moveLength = 0;  // how far the controller had moved in this Move until the touch
 };
 

@@ -4,9 +4,10 @@
 
 namespace pb {
 
-static const bool registered = registerComponent<MeshCollider>("MeshCollider", [](TypeBuilder<MeshCollider>& t) {
-    addColliderFields(t);
-    t.field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
-});
+static const bool registered =
+    registerComponent<MeshCollider>("MeshCollider", [](TypeBuilder<MeshCollider>& t) {
+        addColliderFields(t);
+        t.field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
+    });
 
 }  // namespace pb

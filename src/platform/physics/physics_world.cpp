@@ -76,7 +76,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), engine(o.engine_) {
     pairFilter = std::make_unique<StructuralPairFilter>(*this);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get());
     world->setGravity(toBt(o.gravity_));
     // Static objects are re-bounded only when moved; Bullet would redo all of them every step.
     world->setForceUpdateAllAabbs(false);
@@ -316,7 +317,8 @@ void PhysicsWorld::Impl::forgetCollider(Collider& c) {
 void PhysicsWorld::Impl::reclassifyUnder(GameObject& root) {
     std::vector<ColliderRecord*> affected;
     for (auto& r : colliders)
-        if (r->object == &root || r->object->transform().isChildOf(root.transform())) affected.push_back(r.get());
+        if (r->object == &root || r->object->transform().isChildOf(root.transform()))
+            affected.push_back(r.get());
     std::sort(affected.begin(), affected.end(),
               [](const ColliderRecord* a, const ColliderRecord* b) { return a->order < b->order; });
     for (ColliderRecord* r : affected) refreshCollider(*r);
@@ -363,7 +365,8 @@ void PhysicsWorld::Impl::forgetBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
     if (b.bullet && b.bullet->isInWorld()) world->removeRigidBody(b.bullet.get());
-    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    while (b.compound.getNumChildShapes() > 0)
+        b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
     for (ColliderRecord* p : b.parts) b.compound.addChildShape(partLocalTransform(*p), p->built.shape.get());
     b.compound.recalculateLocalAabb();
     btCollisionShape* shape = b.parts.empty() ? static_cast<btCollisionShape*>(&b.empty) : &b.compound;
@@ -436,11 +439,13 @@ void PhysicsWorld::Impl::applyBodySettings(BodyRecord& b, bool force) {
         b.constraints = rb.constraints;
         b.freezeRotation = rb.freezeRotation;
         auto keep = [&](int bit) { return (rb.constraints & bit) ? 0.f : 1.f; };
-        body.setLinearFactor(btVector3(keep(kFreezePositionX), keep(kFreezePositionY), keep(kFreezePositionZ)));
+        body.setLinearFactor(
+            btVector3(keep(kFreezePositionX), keep(kFreezePositionY), keep(kFreezePositionZ)));
         if (rb.freezeRotation)
             body.setAngularFactor(btVector3(0, 0, 0));
         else
-            body.setAngularFactor(btVector3(keep(kFreezeRotationX), keep(kFreezeRotationY), keep(kFreezeRotationZ)));
+            body.setAngularFactor(
+                btVector3(keep(kFreezeRotationX), keep(kFreezeRotationY), keep(kFreezeRotationZ)));
     }
 }
 
@@ -472,7 +477,8 @@ void PhysicsWorld::Impl::syncBody(BodyRecord& b, bool step) {
     if (step) {
         applyBodySettings(b, false);
         if (b.movePosition || b.moveRotation) {
-            t.setPositionAndRotation(b.movePosition.value_or(t.position()), b.moveRotation.value_or(t.rotation()));
+            t.setPositionAndRotation(b.movePosition.value_or(t.position()),
+                                     b.moveRotation.value_or(t.rotation()));
             b.movePosition.reset();
             b.moveRotation.reset();
         }
@@ -558,14 +564,16 @@ void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
         for (auto& b : bodies)
             if (b->object != &go && b->object->transform().isChildOf(go.transform())) syncBody(*b, false);
     }
-    if (auto* rb = go.getComponent<Rigidbody>(); rb && rb->body_) syncBody(*static_cast<BodyRecord*>(rb->body_), false);
+    if (auto* rb = go.getComponent<Rigidbody>(); rb && rb->body_)
+        syncBody(*static_cast<BodyRecord*>(rb->body_), false);
     if (wasSynced) syncedChanges = engine.transformChanges();
 }
 
 // ---------------------------------------------------------------- rules
 
 GameObject* PhysicsWorld::Impl::objectOf(const RecordBase* r) const {
-    return r->isBody ? static_cast<const BodyRecord*>(r)->object : static_cast<const ColliderRecord*>(r)->object;
+    return r->isBody ? static_cast<const BodyRecord*>(r)->object
+                     : static_cast<const ColliderRecord*>(r)->object;
 }
 
 Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
@@ -641,7 +649,8 @@ bool PhysicsWorld::Impl::dynamicPairAllowed(const RecordBase* ra, const RecordBa
     return false;
 }
 
-bool PhysicsWorld::Impl::queryAccepts(const btCollisionObject* o, uint32_t layerMask, bool hitTriggers) const {
+bool PhysicsWorld::Impl::queryAccepts(const btCollisionObject* o, uint32_t layerMask,
+                                      bool hitTriggers) const {
     const RecordBase* r = recordOf(o);
     if (!r) return false;
     const int layer = objectOf(r)->layer();
@@ -694,7 +703,8 @@ struct Found {
 Vec3 colliderVelocity(const ColliderRecord* r) {
     if (!r) return {};
     if (r->body) return r->body->velocityBefore;
-    if (r->role == ColliderRole::Controller) return static_cast<const CharacterController*>(r->collider)->velocity();
+    if (r->role == ColliderRole::Controller)
+        return static_cast<const CharacterController*>(r->collider)->velocity();
     if (r->rigidbody) return r->rigidbody->velocity();
     return {};
 }
@@ -722,9 +732,11 @@ void PhysicsWorld::Impl::collectEvents(std::vector<PairEvent>& out) {
         const bool swapped = c1->creationOrder() < c0->creationOrder();
         Collider* first = swapped ? c1 : c0;
         Collider* second = swapped ? c0 : c1;
-        found.push_back({{first->creationOrder(), second->creationOrder(), trigger}, first, second, m, swapped});
+        found.push_back(
+            {{first->creationOrder(), second->creationOrder(), trigger}, first, second, m, swapped});
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.key < b.key; });
 
     auto collisionSides = [&](PairEvent& e, size_t from, size_t to) {
         auto* rf = static_cast<ColliderRecord*>(e.first->entry_);
@@ -743,8 +755,10 @@ void PhysicsWorld::Impl::collectEvents(std::vector<PairEvent>& out) {
                 // Bullet's normal points from body 1 to body 0.
                 Vec3 towardFirst = toPb(pt.m_normalWorldOnB) * (f.swapped ? -1.f : 1.f);
                 Vec3 point = toPb((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                e.firstSide.contacts.push_back({point, towardFirst, pt.getDistance(), e.first.get(), e.second.get()});
-                e.secondSide.contacts.push_back({point, -towardFirst, pt.getDistance(), e.second.get(), e.first.get()});
+                e.firstSide.contacts.push_back(
+                    {point, towardFirst, pt.getDistance(), e.first.get(), e.second.get()});
+                e.secondSide.contacts.push_back(
+                    {point, -towardFirst, pt.getDistance(), e.second.get(), e.first.get()});
                 e.firstSide.impulse += towardFirst * pt.getAppliedImpulse();
             }
         }
@@ -924,14 +938,16 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     RayCallback(const PhysicsWorld::Impl& impl, uint32_t mask, bool triggers, bool all)
         : impl_(impl), mask_(mask), triggers_(triggers), all_(all) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_, triggers_);
+        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
+                                  triggers_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Hit h;
         h.object = r.m_collisionObject;
         h.fraction = r.m_hitFraction;
-        h.normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = normalInWorldSpace
+                       ? r.m_hitNormalLocal
+                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         h.child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         if (all_) {
             hits.push_back(h);
@@ -961,13 +977,15 @@ class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
     SweepCallback(const PhysicsWorld::Impl& impl, uint32_t mask, bool triggers)
         : impl_(impl), mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_, triggers_);
+        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
+                                  triggers_);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         object = r.m_hitCollisionObject;
         m_closestHitFraction = r.m_hitFraction;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         point = r.m_hitPointLocal;
         child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return r.m_hitFraction;
@@ -984,10 +1002,12 @@ class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
 
 class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
   public:
-    OverlapCallback(const PhysicsWorld::Impl& impl, const btCollisionObject* query, uint32_t mask, bool triggers)
+    OverlapCallback(const PhysicsWorld::Impl& impl, const btCollisionObject* query, uint32_t mask,
+                    bool triggers)
         : impl_(impl), query_(query), mask_(mask), triggers_(triggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_, triggers_);
+        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
+                                  triggers_);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -1021,7 +1041,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     const auto& h = cb.hits.front();
     Collider* c = impl_->colliderOf(h.object, h.child);
     if (!c) return std::nullopt;
-    return RaycastHit{origin + dir * (length * h.fraction), toPb(h.normal.normalized()), length * h.fraction, c};
+    return RaycastHit{origin + dir * (length * h.fraction), toPb(h.normal.normalized()), length * h.fraction,
+                      c};
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -1036,7 +1057,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     for (const auto& h : cb.hits) {
         Collider* c = impl_->colliderOf(h.object, h.child);
         if (!c) continue;
-        out.push_back({origin + dir * (length * h.fraction), toPb(h.normal.normalized()), length * h.fraction, c});
+        out.push_back(
+            {origin + dir * (length * h.fraction), toPb(h.normal.normalized()), length * h.fraction, c});
     }
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         return a.distance != b.distance ? a.distance < b.distance

@@ -147,7 +147,7 @@ struct PhysicsWorld::Impl {
     };
     std::unordered_set<std::pair<uint64_t, uint64_t>, PairHash> ignoredPairs;
     std::vector<ColliderRecord*> childRecords;  // records whose object has a parent
-    std::vector<ActivePair> active;  // sorted by key
+    std::vector<ActivePair> active;             // sorted by key
     std::vector<PairEvent> pendingExits;
     int dispatching = 0;
     uint64_t syncedChanges = ~0ull;

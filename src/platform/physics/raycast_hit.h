@@ -7,9 +7,9 @@ namespace pb {
 class Collider;
 
 struct RaycastHit {
-    Vec3 point;                  // on the surface, in world space
-    Vec3 normal;                 // of the surface at the point, facing the ray
-    float distance = 0;          // from the query's origin along its direction
+    Vec3 point;          // on the surface, in world space
+    Vec3 normal;         // of the surface at the point, facing the ray
+    float distance = 0;  // from the query's origin along its direction
     Collider* collider = nullptr;
 };
 

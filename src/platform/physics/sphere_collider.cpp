@@ -4,9 +4,10 @@
 
 namespace pb {
 
-static const bool registered = registerComponent<SphereCollider>("SphereCollider", [](TypeBuilder<SphereCollider>& t) {
-    addColliderFields(t);
-    t.field("radius", &SphereCollider::radius);
-});
+static const bool registered =
+    registerComponent<SphereCollider>("SphereCollider", [](TypeBuilder<SphereCollider>& t) {
+        addColliderFields(t);
+        t.field("radius", &SphereCollider::radius);
+    });
 
 }  // namespace pb

@@ -26,12 +26,13 @@ constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 
 bool validSamples(int res, const std::vector<float>& h, std::string& error) {
     if (res < 2 || res > kMaxResolution) {
-        error = "terrain resolution " + std::to_string(res) + " is outside 2.." + std::to_string(kMaxResolution);
+        error =
+            "terrain resolution " + std::to_string(res) + " is outside 2.." + std::to_string(kMaxResolution);
         return false;
     }
     if (h.size() != static_cast<size_t>(res) * static_cast<size_t>(res)) {
-        error = "terrain has " + std::to_string(h.size()) + " heights, its resolution " + std::to_string(res) +
-                " needs " + std::to_string(res * res);
+        error = "terrain has " + std::to_string(h.size()) + " heights, its resolution " +
+                std::to_string(res) + " needs " + std::to_string(res * res);
         return false;
     }
     for (float v : h)

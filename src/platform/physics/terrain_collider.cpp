@@ -4,8 +4,7 @@
 
 namespace pb {
 
-static const bool registered = registerComponent<TerrainCollider>("TerrainCollider", [](TypeBuilder<TerrainCollider>& t) {
-    addColliderFields(t);
-});
+static const bool registered = registerComponent<TerrainCollider>(
+    "TerrainCollider", [](TypeBuilder<TerrainCollider>& t) { addColliderFields(t); });
 
 }  // namespace pb

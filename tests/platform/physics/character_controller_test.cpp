@@ -66,8 +66,10 @@ TEST_F(Controller, NeverTunnelsThroughAThinWall) {
             ASSERT_LE(cc.transform().position().x + cc.radius, 4.95f + 1e-3f) << "step " << i;
         }
         EXPECT_TRUE(touched);
-        EXPECT_GT(cc.transform().position().x + cc.radius, 4.95f - cc.skinWidth - 0.02f) << "it got to the wall";
-        EXPECT_FALSE(world.physics.overlapSphere(cc.transform().position() + Vec3{0.45f, 0, 0}, 0.05f).size() > 1);
+        EXPECT_GT(cc.transform().position().x + cc.radius, 4.95f - cc.skinWidth - 0.02f)
+            << "it got to the wall";
+        EXPECT_FALSE(
+            world.physics.overlapSphere(cc.transform().position() + Vec3{0.45f, 0, 0}, 0.05f).size() > 1);
         (void)wall;
     }
 }
@@ -82,7 +84,9 @@ TEST_F(Controller, WalksTenThousandStepsOverTerrainWithoutSinking) {
     Random noise(11);
     for (int z = 0; z < 65; ++z)
         for (int x = 0; x < 65; ++x)
-            h.push_back(0.5f + 0.25f * std::sin(static_cast<float>(x) * 0.4f) * std::cos(static_cast<float>(z) * 0.3f) +
+            h.push_back(0.5f +
+                        0.25f * std::sin(static_cast<float>(x) * 0.4f) *
+                            std::cos(static_cast<float>(z) * 0.3f) +
                         noise.range(-0.01f, 0.01f));
     terrain.setHeights(65, h);
     land.addComponent<TerrainCollider>();
@@ -184,7 +188,10 @@ TEST_F(Controller, CollisionFlagsTellWhichSidesTouched) {
         {"into the wall", {1.2f, 0, 0}, {1.5f, -0.1f, 0}, CollisionFlags::Sides | CollisionFlags::Below},
         {"up into the ceiling", {-10, 0, 0}, {0, 1, 0}, CollisionFlags::Above},
         {"in the air", {-20, 3, 0}, {0.3f, -0.1f, 0.2f}, CollisionFlags::None},
-        {"landing beside the wall", {1.9f, 0.3f, 0}, {0.3f, -0.5f, 0}, CollisionFlags::Sides | CollisionFlags::Below},
+        {"landing beside the wall",
+         {1.9f, 0.3f, 0},
+         {0.3f, -0.5f, 0},
+         CollisionFlags::Sides | CollisionFlags::Below},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,34 +254,41 @@ TEST_F(Controller, PassesWhatItMustNotCollideWith) {
     };
     const Case cases[] = {
         {"a solid wall", [](PhysicsTestWorld&, GameObject&, CharacterController&) {}, true},
-        {"a trigger", [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
+        {"a trigger",
+         [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
              wall.getComponent<Collider>()->setTrigger(true);
          },
          false},
-        {"an ignored pair", [](PhysicsTestWorld& world, GameObject& wall, CharacterController& cc) {
+        {"an ignored pair",
+         [](PhysicsTestWorld& world, GameObject& wall, CharacterController& cc) {
              world.physics.ignoreCollision(*wall.getComponent<Collider>(), cc);
          },
          false},
-        {"an ignored layer", [](PhysicsTestWorld& world, GameObject& wall, CharacterController& cc) {
+        {"an ignored layer",
+         [](PhysicsTestWorld& world, GameObject& wall, CharacterController& cc) {
              wall.setLayer(6);
              cc.gameObject().setLayer(2);
              world.physics.ignoreLayerCollision(2, 6);
          },
          false},
-        {"a dynamic body", [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
+        {"a dynamic body",
+         [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
              wall.addComponent<Rigidbody>().useGravity = false;
          },
          false},
-        {"a kinematic body", [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
+        {"a kinematic body",
+         [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
              wall.addComponent<Rigidbody>().isKinematic = true;
          },
          true},
-        {"another controller", [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
+        {"another controller",
+         [](PhysicsTestWorld&, GameObject& wall, CharacterController&) {
              wall.getComponent<Collider>()->setEnabled(false);
              wall.addComponent<CharacterController>();
          },
          true},
-        {"its own child", [](PhysicsTestWorld&, GameObject& wall, CharacterController& cc) {
+        {"its own child",
+         [](PhysicsTestWorld&, GameObject& wall, CharacterController& cc) {
              wall.transform().setParent(&cc.transform());
          },
          false},
@@ -309,7 +323,8 @@ TEST_F(Controller, PushesItselfOutOfWhatMovedIntoIt) {
 
     CharacterController& other = w.controller("other", {-3, 0.05f, 0});
     other.Move({10, -0.1f, 0});
-    EXPECT_NEAR(distance(other.transform().position(), cc.transform().position()), 2 * cc.radius + cc.skinWidth, 0.02f);
+    EXPECT_NEAR(distance(other.transform().position(), cc.transform().position()),
+                2 * cc.radius + cc.skinWidth, 0.02f);
 }
 
 TEST_F(Controller, VelocityIsTheDisplacementOverTheStep) {

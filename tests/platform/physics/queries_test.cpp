@@ -54,7 +54,8 @@ TEST_F(Queries, RaycastReturnsTheNearestSurfaceAlongTheRay) {
         {{10.5f, 0, -10}, {0, 0, 1}, kInfinity, "turned", {10.5f, 0, -0.5f - r2 * 0.59f}, {r2, 0, -r2}, 0},
     };
     for (const Ray& r : rays) {
-        SCOPED_TRACE(testing::Message() << "ray from " << r.origin.x << "," << r.origin.y << "," << r.origin.z);
+        SCOPED_TRACE(testing::Message()
+                     << "ray from " << r.origin.x << "," << r.origin.y << "," << r.origin.z);
         auto hit = w.physics.raycast(r.origin, r.direction, r.maxDistance);
         if (!r.hit) {
             EXPECT_FALSE(hit);
@@ -181,7 +182,8 @@ TEST_F(Queries, OverlapSphereListsEachColliderOnceInCreationOrder) {
     EXPECT_EQ(names(bodyParts), std::vector<std::string>{}) << "between the two parts of the body";
     bodyParts = w.physics.overlapSphere({-1, 0, 1}, 0.1f);
     EXPECT_EQ(bodyParts, (std::vector<Collider*>{&second}));
-    EXPECT_EQ(w.physics.overlapSphere({0, 0, 0}, 0.4f), (std::vector<Collider*>{late.getComponent<Collider>()}));
+    EXPECT_EQ(w.physics.overlapSphere({0, 0, 0}, 0.4f),
+              (std::vector<Collider*>{late.getComponent<Collider>()}));
     (void)zone;
     (void)dog;
 }

@@ -34,13 +34,17 @@ TEST_F(Bodies, DesignerSettingsShapeTheMotion) {
     };
     const Case cases[] = {
         {"no gravity keeps its place", [](Rigidbody& rb) { rb.useGravity = false; }, {0, 10, 0}},
-        {"a push moves it on", [](Rigidbody& rb) {
+        {"a push moves it on",
+         [](Rigidbody& rb) {
              rb.useGravity = false;
              rb.setVelocity({2, 0, 0});
          },
          {2, 10, 0}},
-        {"frozen height ignores gravity", [](Rigidbody& rb) { rb.constraints = kFreezePositionY; }, {0, 10, 0}},
-        {"an impulse changes velocity by impulse over mass", [](Rigidbody& rb) {
+        {"frozen height ignores gravity",
+         [](Rigidbody& rb) { rb.constraints = kFreezePositionY; },
+         {0, 10, 0}},
+        {"an impulse changes velocity by impulse over mass",
+         [](Rigidbody& rb) {
              rb.useGravity = false;
              rb.mass = 2;
              rb.AddForce({0, 0, 4}, ForceMode::Impulse);
@@ -137,7 +141,8 @@ TEST_F(Bodies, IgnoredPairsAndLayersDoNotCollide) {
         {"pair ignored then restored",
          [](PhysicsWorld& p, GameObject& floor, Rigidbody& crate) {
              p.ignoreCollision(*floor.getComponent<Collider>(), *crate.gameObject().getComponent<Collider>());
-             p.ignoreCollision(*floor.getComponent<Collider>(), *crate.gameObject().getComponent<Collider>(), false);
+             p.ignoreCollision(*floor.getComponent<Collider>(), *crate.gameObject().getComponent<Collider>(),
+                               false);
          },
          false},
         {"layers ignored",

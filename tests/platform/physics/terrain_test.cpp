@@ -1,10 +1,11 @@
+#include "platform/physics/terrain.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "physics_test_world.h"
 #include "platform/core/random.h"
-#include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
 
 namespace pb {
@@ -35,7 +36,8 @@ TEST(TerrainSurface, SampledHeightAndNormalMatchWhatTheColliderIsHit) {
         ASSERT_TRUE(hit);
         ASSERT_EQ(hit->collider, land.getComponent<Collider>());
         EXPECT_NEAR(hit->point.y, t.worldHeight(p), 2e-3f) << p.x << "," << p.z;
-        EXPECT_NEAR(t.SampleHeight(p), t.worldHeight(p) - 3, 1e-5f) << "measured from the terrain's own height";
+        EXPECT_NEAR(t.SampleHeight(p), t.worldHeight(p) - 3, 1e-5f)
+            << "measured from the terrain's own height";
         const Vec3 n = t.SampleNormal(p);
         EXPECT_NEAR(dot(n, hit->normal), 1.f, 1e-3f) << p.x << "," << p.z;
     }
@@ -63,7 +65,9 @@ TEST(TerrainSurface, HeightsWrittenAtRunTimeReachTheCollider) {
 class TerrainFiles : public ::testing::Test {
   protected:
     TerrainFiles() { std::filesystem::create_directories(dir); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / (name + ".json")) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json")) << text;
+    }
     Terrain& load(const std::string& name) {
         auto& land = world.make("land");
         auto& t = land.addComponent<Terrain>();

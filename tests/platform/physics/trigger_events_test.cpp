@@ -57,9 +57,15 @@ TEST_F(TriggerEvents, EnterStayExitReachBothObjectsInCreationOrder) {
     mover.transform().setPosition({-3, 0, 0});
     w.steps(2);
     EXPECT_EQ(take(), (std::vector<std::string>{
-                          "zone.TriggerEnter(mover)", "mover.TriggerEnter(zone)", "mover.TriggerEnter(zone)",
-                          "zone.TriggerStay(mover)", "mover.TriggerStay(zone)", "mover.TriggerStay(zone)",
-                          "zone.TriggerExit(mover)", "mover.TriggerExit(zone)", "mover.TriggerExit(zone)",
+                          "zone.TriggerEnter(mover)",
+                          "mover.TriggerEnter(zone)",
+                          "mover.TriggerEnter(zone)",
+                          "zone.TriggerStay(mover)",
+                          "mover.TriggerStay(zone)",
+                          "mover.TriggerStay(zone)",
+                          "zone.TriggerExit(mover)",
+                          "mover.TriggerExit(zone)",
+                          "mover.TriggerExit(zone)",
                       }));
 }
 
@@ -103,32 +109,39 @@ TEST_P(LeavingTheWorld, EndsThePairWithExits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeavingTheWorld,
-    ::testing::Values(
-        LeaveCase{"ZoneColliderDisabled",
-                  [](GameObject& zone, GameObject&) { zone.getComponent<BoxCollider>()->setEnabled(false); },
-                  {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
-        LeaveCase{"MoverColliderDisabled",
-                  [](GameObject&, GameObject& mover) { mover.getComponent<BoxCollider>()->setEnabled(false); },
-                  {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
-        LeaveCase{"MoverDeactivated", [](GameObject&, GameObject& mover) { mover.setActive(false); },
-                  {"zone.TriggerExit(mover)"}},
-        LeaveCase{"MoverDestroyed", [](GameObject&, GameObject& mover) { mover.engine().destroy(mover); },
-                  {"zone.TriggerExit(mover)"}},
-        LeaveCase{"ZoneColliderDestroyed",
-                  [](GameObject& zone, GameObject&) { zone.engine().destroy(*zone.getComponent<BoxCollider>()); },
-                  {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
-        LeaveCase{"PairIgnored",
-                  [](GameObject& zone, GameObject& mover) {
-                      zone.engine().service<PhysicsWorld>()->ignoreCollision(*zone.getComponent<Collider>(),
-                                                                             *mover.getComponent<Collider>());
-                  },
-                  {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
-        LeaveCase{"LayersIgnored",
-                  [](GameObject& zone, GameObject& mover) {
-                      mover.setLayer(8);
-                      zone.engine().service<PhysicsWorld>()->ignoreLayerCollision(0, 8);
-                  },
-                  {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}}),
+    ::testing::Values(LeaveCase{"ZoneColliderDisabled",
+                                [](GameObject& zone, GameObject&) {
+                                    zone.getComponent<BoxCollider>()->setEnabled(false);
+                                },
+                                {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
+                      LeaveCase{"MoverColliderDisabled",
+                                [](GameObject&, GameObject& mover) {
+                                    mover.getComponent<BoxCollider>()->setEnabled(false);
+                                },
+                                {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
+                      LeaveCase{"MoverDeactivated",
+                                [](GameObject&, GameObject& mover) { mover.setActive(false); },
+                                {"zone.TriggerExit(mover)"}},
+                      LeaveCase{"MoverDestroyed",
+                                [](GameObject&, GameObject& mover) { mover.engine().destroy(mover); },
+                                {"zone.TriggerExit(mover)"}},
+                      LeaveCase{"ZoneColliderDestroyed",
+                                [](GameObject& zone, GameObject&) {
+                                    zone.engine().destroy(*zone.getComponent<BoxCollider>());
+                                },
+                                {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
+                      LeaveCase{"PairIgnored",
+                                [](GameObject& zone, GameObject& mover) {
+                                    zone.engine().service<PhysicsWorld>()->ignoreCollision(
+                                        *zone.getComponent<Collider>(), *mover.getComponent<Collider>());
+                                },
+                                {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}},
+                      LeaveCase{"LayersIgnored",
+                                [](GameObject& zone, GameObject& mover) {
+                                    mover.setLayer(8);
+                                    zone.engine().service<PhysicsWorld>()->ignoreLayerCollision(0, 8);
+                                },
+                                {"zone.TriggerExit(mover)", "mover.TriggerExit(zone)"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TriggerEvents, OnlyMovingCollidersSetOffTriggers) {
@@ -146,9 +159,12 @@ TEST_F(TriggerEvents, OnlyMovingCollidersSetOffTriggers) {
     w.controller("dog", {0, -1.5f, -1}).gameObject().addComponent<Probe>();
     w.steps(1);
     EXPECT_EQ(take(), (std::vector<std::string>{
-                          "zone.TriggerEnter(kinematicZone)", "kinematicZone.TriggerEnter(zone)",
-                          "zone.TriggerEnter(dog)", "dog.TriggerEnter(zone)",
-                          "otherZone.TriggerEnter(kinematicZone)", "kinematicZone.TriggerEnter(otherZone)",
+                          "zone.TriggerEnter(kinematicZone)",
+                          "kinematicZone.TriggerEnter(zone)",
+                          "zone.TriggerEnter(dog)",
+                          "dog.TriggerEnter(zone)",
+                          "otherZone.TriggerEnter(kinematicZone)",
+                          "kinematicZone.TriggerEnter(otherZone)",
                       }));
 }
 
@@ -179,10 +195,16 @@ TEST_F(TriggerEvents, HandlersMayDisableAndDestroyCollidersWhileEventsRun) {
     // The enter that disabled a collider still reaches both objects, then its exits follow; a
     // destroyed object hears nothing more, and its pairs end for the others.
     EXPECT_EQ(take(), (std::vector<std::string>{
-                          "zone disables a", "zone.TriggerEnter(a)", "a.TriggerEnter(zone)",
-                          "zone.TriggerExit(a)", "a.TriggerExit(zone)",
-                          "zone disables b", "zone.TriggerEnter(b)", "b.TriggerEnter(zone)",
-                          "zone.TriggerExit(b)", "b.TriggerExit(zone)",
+                          "zone disables a",
+                          "zone.TriggerEnter(a)",
+                          "a.TriggerEnter(zone)",
+                          "zone.TriggerExit(a)",
+                          "a.TriggerExit(zone)",
+                          "zone disables b",
+                          "zone.TriggerEnter(b)",
+                          "b.TriggerEnter(zone)",
+                          "zone.TriggerExit(b)",
+                          "b.TriggerExit(zone)",
                       }));
     EXPECT_EQ(w.engine().find("a"), &a);
     a.getComponent<BoxCollider>()->setEnabled(true);
