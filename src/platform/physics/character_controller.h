@@ -6,14 +6,15 @@
 // rotation; the largest horizontal scale scales the radius, the vertical scale the height.
 //
 // Move(motion) moves the transform at once:
-//   - it first pushes the capsule out of anything it overlaps;
-//   - the rising part of the motion, then (when the last move touched ground) a lift of
-//     stepOffset, then the horizontal part sliding along what it meets, then the falling part
-//     and the lift back down. A step is kept only if it lands on walkable ground no higher than
-//     stepOffset; surfaces steeper than slopeLimit act as walls (the controller does not climb
-//     them, it does not slide down them either);
+//   - it first pushes the capsule out of anything it overlaps, to half skinWidth clear;
+//   - then the rising part of the motion, the horizontal part sliding along what it meets, and
+//     the falling part. When the horizontal part was held back low down and the last move touched
+//     ground, the move is tried again lifted by stepOffset (and let down again after): that step
+//     is kept only if it lands on walkable ground no more than stepOffset higher. Surfaces
+//     steeper than slopeLimit, or met higher than stepOffset above the feet, act as upright walls:
+//     the controller does not climb them (nor does it slide down them by itself);
 //   - every sweep covers the whole distance, so no speed tunnels through a thin wall;
-//   - the capsule keeps about skinWidth clear of what it touches;
+//   - the capsule stops about skinWidth clear of what it touches;
 //   - flags: Above from the rising part, Sides from the horizontal part, Below from the falling
 //     part; isGrounded() is Below of the last move;
 //   - then ControllerHitReceiver components of the object receive the hits.

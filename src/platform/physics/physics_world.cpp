@@ -380,8 +380,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
     btTransform pose(toBt(b.rotation), toBt(b.position));
     b.bullet->setWorldTransform(pose);
     b.bullet->setInterpolationWorldTransform(pose);
-    world->addRigidBody(b.bullet.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     applyBodySettings(b, true);
+    world->addRigidBody(b.bullet.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
 
 void PhysicsWorld::Impl::applyBodySettings(BodyRecord& b, bool force) {
@@ -632,20 +632,19 @@ bool PhysicsWorld::Impl::dynamicPairAllowed(const RecordBase* ra, const RecordBa
     if (!ra || !rb) return false;
     if (layersIgnore(objectOf(ra)->layer(), objectOf(rb)->layer())) return false;
     if (ignoredPairs.empty()) return true;
-    auto collidersOf = [](const RecordBase* r, std::vector<const Collider*>& out) {
-        if (!r->isBody) {
-            out.push_back(static_cast<const ColliderRecord*>(r)->collider);
-            return;
-        }
-        for (auto* p : static_cast<const BodyRecord*>(r)->parts) out.push_back(p->collider);
-    };
-    std::vector<const Collider*> as, bs;
-    collidersOf(ra, as);
-    collidersOf(rb, bs);
     // A body stays in contact while any of its parts is not ignored.
-    for (auto* x : as)
-        for (auto* y : bs)
-            if (!pairIgnored(*x, *y)) return true;
+    auto anyAllowed = [&](const RecordBase* body, const Collider& other) {
+        for (auto* p : static_cast<const BodyRecord*>(body)->parts)
+            if (!pairIgnored(*p->collider, other)) return true;
+        return false;
+    };
+    if (!ra->isBody && !rb->isBody)
+        return !pairIgnored(*static_cast<const ColliderRecord*>(ra)->collider,
+                            *static_cast<const ColliderRecord*>(rb)->collider);
+    if (!ra->isBody) return anyAllowed(rb, *static_cast<const ColliderRecord*>(ra)->collider);
+    if (!rb->isBody) return anyAllowed(ra, *static_cast<const ColliderRecord*>(rb)->collider);
+    for (auto* p : static_cast<const BodyRecord*>(ra)->parts)
+        if (anyAllowed(rb, *p->collider)) return true;
     return false;
 }
 

@@ -97,11 +97,6 @@ class PhysicsWorld : public FrameSystem {
     Impl& impl() { return *impl_; }
 
   private:
-    friend class Collider;
-    friend class Rigidbody;
-    friend class CharacterController;
-    friend class Terrain;
-
     Engine& engine_;
     std::filesystem::path terrainDir_;
     Vec3 gravity_{0, -9.81f, 0};
