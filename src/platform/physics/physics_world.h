@@ -13,7 +13,10 @@
 //   - a pair of solid colliders reports OnCollisionEnter / Stay / Exit when at least one of them
 //     has a dynamic (non-kinematic) Rigidbody;
 //   - enter comes in the step the overlap begins, stay in each later step while it lasts, exit
-//     in the step it ends; ignoring a pair (by collider or layer) ends it the same way;
+//     in the step it ends; ignoring a pair (by collider or layer) ends it the same way. Bullet
+//     finds contacts before it moves dynamic bodies, so what a dynamic body's own motion causes
+//     is seen one step later; what game code, kinematic bodies and controllers moved before the
+//     step is seen in it;
 //   - every live component of both objects receives the hook, with the other collider: the
 //     pairs in order of creation of their first, then second collider, the object of the
 //     earlier-created collider first;
