@@ -62,6 +62,8 @@ Runtime::Runtime(const RuntimeOptions& options)
     NavigationOptions navigation;
     navigation.cacheFolder = dataDir_.path("navcache");
     navigation_ = std::make_unique<NavigationWorld>(engine_, navigation);
+    physicsGeometry_ = std::make_unique<PhysicsGeometrySource>(engine_);
+    navigation_->addSource(*physicsGeometry_);
     scenes_->onSceneLoaded([this](const std::string&) { navigation_->buildFromScene(); });
     animators_ = std::make_unique<AnimatorControllerLibrary>(content_.root() / "animators");
     engine_.setService<AnimatorControllerLibrary>(animators_.get());

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/navigation/physics_geometry_source.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
@@ -64,6 +65,7 @@ class Runtime {
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PhysicsGeometrySource> physicsGeometry_;  // outlives the world it feeds
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
