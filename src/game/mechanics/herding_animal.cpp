@@ -196,8 +196,7 @@ void HerdingAnimal::finishBolt() {
     }
     RunningAway = true;
     if (agent) agent->setDestination(destPos);
-    if (questType() == LevelType::Scare) {
-        QuestManager* qm = QuestManager::ins;
+    if (QuestManager* qm = QuestManager::ins; qm && questType() == LevelType::Scare) {
         ++qm->TargetsAchieved;
         qm->CheckQuestProgress();
         engine().destroy(gameObject(), kScareRemoval);
