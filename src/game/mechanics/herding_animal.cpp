@@ -64,13 +64,9 @@ void HerdingAnimal::Start() {
 
     if (MoveToTarget) {
         MoveToPoint();
-    } else if (RunningAway || boltPending_) {
-        // The check point scared the animal before it started: sending it idle now would undo
-        // the bolt. The main model's agent, known only now, takes a bolt already under way over.
-        if (RunningAway && agent) {
-            driveAgent(runSpeed);
-            agent->setDestination(destPos);
-        }
+    } else if (boltPending_) {
+        // A bolt still searching (the per-frame bound on candidates) has not been credited yet;
+        // it finishes first, as a bolt that found its place at once would have.
     } else {
         ChangeState(0);
     }

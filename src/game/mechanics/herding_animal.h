@@ -16,7 +16,8 @@
 //   is pending join it, so a pending bolt credits a scare quest once.
 // - Only a Partial path refuses a candidate; an Invalid one (a point or an agent off the mesh,
 //   no agent at all) counts as reachable, so a search never fails for want of a mesh.
-// - A bolt begun before Start (the check point) is not undone by Start's going idle.
+// - A bolt begun before Start (the check point) is credited at once; Start then sends the animal
+//   idle, unless MoveToTarget. A bolt still searching at Start finishes first.
 // - Quest credit and failure go only through QuestManager::ins, tested before use; a quest index
 //   outside the quest table reads as no quest kind.
 // - There is no audio service yet: the sound fields are clip names, kept for content, and every

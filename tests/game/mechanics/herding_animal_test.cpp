@@ -323,7 +323,7 @@ TEST_F(HerdingSearch, BoltDrawsAtMostThirtyCandidatesAFrameAndGoesOnInTheNextFra
     EXPECT_GT(distance(a.transform().position(), Vec3{0, 0, 0}), 0.5f);
 }
 
-TEST(HerdingCheckPoint, ABoltBeforeStartFindsItsOwnPartsAndStartDoesNotUndoIt) {
+TEST(HerdingCheckPoint, ABoltBeforeStartFindsItsOwnPartsAndStartSendsItIdle) {
     HerdWorld w;
     w.field();
     w.bake();
@@ -342,11 +342,10 @@ TEST(HerdingCheckPoint, ABoltBeforeStartFindsItsOwnPartsAndStartDoesNotUndoIt) {
     EXPECT_EQ(a.legecyAnim.get(), &clips);
     EXPECT_EQ(qm.TargetsAchieved, 1);
     w.frames(1);
-    EXPECT_EQ(a.state, 1) << "start-up leaves the bolt running";
-    EXPECT_FALSE(a.agent->isStopped());
-    w.seconds(1);
-    EXPECT_TRUE(clips.isPlaying("Run"));
-    EXPECT_GT(distance(a.transform().position(), Vec3{0, 0, 0}), 0.5f);
+    EXPECT_EQ(a.state, 0) << "start-up, which follows the bolt, sends the animal idle";
+    EXPECT_TRUE(a.agent->isStopped());
+    EXPECT_TRUE(a.RunningAway);
+    EXPECT_EQ(qm.TargetsAchieved, 1) << "the scare still counts";
 }
 
 TEST(HerdingDeath, KillActsOnceHidesTheMarkerAndRemovesTheAnimal) {
