@@ -384,6 +384,11 @@ void QuestManager::CheckQuestProgress() {
             if (auto* label = first->gameObject().getComponent<Text>()) label->text = q->TargetName;
         setText(TargetText, std::to_string(TargetsAchieved) + " - " + std::to_string(q->Targets));
     }
+    if (q && TargetsAchieved != reportedTargets_) {
+        reportedTargets_ = TargetsAchieved;
+        event("targets " + std::to_string(TargetsAchieved) + " - " + std::to_string(q->Targets) +
+              (q->TargetName.empty() ? "" : " " + q->TargetName));
+    }
     if (isInDailyMission) return;
     if (!q || TargetsAchieved < q->Targets || Failed) return;
     inCutScene = false;

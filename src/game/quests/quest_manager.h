@@ -178,6 +178,8 @@ class QuestManager : public Component {
     PrefStore* prefs() const;
     WalletStore* wallet() const;
     void payCoins(int amount);
+
+    int reportedTargets_ = 0;  // the count last put on the timeline
 };
 
 }  // namespace pb::game
