@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
@@ -42,12 +43,6 @@ void ARPGcameraC::Start() {
     x = angles.y;
     y = signedAngle(angles.x);
     if (auto* body = gameObject().getComponent<Rigidbody>()) body->freezeRotation = true;
-}
-
-bool ARPGcameraC::isTargetsOwn(const GameObject& object) const {
-    if (const GameObject* t = target.get(); t && &object == t) return true;
-    const GameObject* body = targetBody.get();
-    return body && object.transform().isChildOf(body->transform());
 }
 
 void ARPGcameraC::LateUpdate() {
@@ -92,16 +87,9 @@ void ARPGcameraC::LateUpdate() {
     Vec3 position = lookPoint - forward * distance;
 
     if (PhysicsWorld* physics = engine().service<PhysicsWorld>()) {
-        Vec3 ray = position - lookPoint;
-        float length = ray.length();
-        if (length > 0) {
-            for (const RaycastHit& hit : physics->raycastAll(lookPoint, ray, length)) {
-                if (!hit.collider || isTargetsOwn(hit.collider->gameObject())) continue;
-                if (hit.collider->gameObject().compareTag("Wall"))
-                    position = lookPoint - forward * (hit.distance - 0.28f);
-                break;
-            }
-        }
+        std::optional<RaycastHit> hit = physics->linecast(lookPoint, position);
+        if (hit && hit->collider && hit->collider->gameObject().compareTag("Wall"))
+            position = lookPoint - forward * (hit->distance - 0.28f);
     }
     self.setPosition(position);
 }

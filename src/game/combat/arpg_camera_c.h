@@ -40,10 +40,6 @@ class ARPGcameraC : public Component {
 
     void Start() override;
     void LateUpdate() override;
-
-  private:
-    // The dog's own colliders never count as something between it and the camera.
-    bool isTargetsOwn(const GameObject& object) const;
 };
 
 }  // namespace pb::game
