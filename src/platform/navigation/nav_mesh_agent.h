@@ -77,8 +77,8 @@ class NavMeshAgent : public Component {
     NavPathStatus pathStatus() const { return status_; }
     float remainingDistance() const;
     Vec3 velocity() const;
-    // In the crowd now.
-    bool isMoving() const { return phase_ == Phase::Moving; }
+    // In the crowd now (also while a new destination waits for the next step).
+    bool isMoving() const { return crowdIndex_ >= 0; }
     // A path from where the agent stands, with its area mask; moves nothing.
     NavPath calculatePath(const Vec3& target) const;
     // The agent stands within reach of the mesh (NavigationWorld::kEndpointReach).

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/navigation/nav_hasher.h"
+#include "platform/navigation/nav_tile_check.h"
 #include "platform/storage/atomic_file.h"
 
 namespace pb {
@@ -25,7 +26,6 @@ constexpr uint32_t kFormat = 1;
 constexpr size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8 + 8;
 constexpr int kMaxTiles = 4096;
 constexpr int kMaxPolys = 1 << 22;
-constexpr int kMaxCount = 1 << 22;  // any per-tile count; keeps the size arithmetic far from overflow
 
 class Writer {
   public:
@@ -68,75 +68,6 @@ bool finite(const float* v, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i])) return false;
     return true;
-}
-
-// Everything Detour's addTile and the queries dereference without checking. The links and
-// first-link fields are rebuilt by addTile, so their content does not matter.
-std::string validateTile(const std::vector<unsigned char>& data, int maxPolys) {
-    if (data.size() < sizeof(dtMeshHeader)) return "tile shorter than its header";
-    dtMeshHeader h;
-    std::memcpy(&h, data.data(), sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "tile of another format";
-    const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
-                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
-    for (int c : counts)
-        if (c < 0 || c > kMaxCount) return "tile count out of range";
-    if (h.polyCount < 1 || h.polyCount > maxPolys || h.maxLinkCount < 1)
-        return "tile without polygons or links";
-    // Our builder makes no off-mesh links; a tile that claims some is not ours.
-    if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount)
-        return "tile layout not ours";
-    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
-        !std::isfinite(h.walkableClimb) || !std::isfinite(h.walkableHeight) ||
-        !std::isfinite(h.walkableRadius))
-        return "tile bounds not finite";
-    auto sz = [](int n, size_t each) { return align4(static_cast<size_t>(n) * each); };
-    const size_t offVerts = align4(sizeof(dtMeshHeader));
-    const size_t offPolys = offVerts + sz(h.vertCount, sizeof(float) * 3);
-    const size_t offLinks = offPolys + sz(h.polyCount, sizeof(dtPoly));
-    const size_t offDetail = offLinks + sz(h.maxLinkCount, sizeof(dtLink));
-    const size_t offDetailVerts = offDetail + sz(h.detailMeshCount, sizeof(dtPolyDetail));
-    const size_t offDetailTris = offDetailVerts + sz(h.detailVertCount, sizeof(float) * 3);
-    const size_t offBv = offDetailTris + sz(h.detailTriCount, 4);
-    const size_t end = offBv + sz(h.bvNodeCount, sizeof(dtBVNode));
-    if (end != data.size()) return "tile size does not match its counts";
-
-    const unsigned char* base = data.data();
-    for (int i = 0; i < h.polyCount; ++i) {
-        dtPoly p;
-        std::memcpy(&p, base + offPolys + static_cast<size_t>(i) * sizeof(dtPoly), sizeof p);
-        if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
-            return "polygon malformed";
-        for (int j = 0; j < p.vertCount; ++j) {
-            if (p.verts[j] >= h.vertCount) return "polygon vertex out of range";
-            const unsigned short nei = p.neis[j];
-            if (nei == 0) continue;
-            if (nei & DT_EXT_LINK) {
-                if ((nei & 0xff) > 7) return "polygon border side out of range";
-            } else if (nei - 1 >= h.polyCount) {
-                return "polygon neighbour out of range";
-            }
-        }
-        dtPolyDetail d;
-        std::memcpy(&d, base + offDetail + static_cast<size_t>(i) * sizeof(dtPolyDetail), sizeof d);
-        if (static_cast<size_t>(d.vertBase) + d.vertCount > static_cast<size_t>(h.detailVertCount) ||
-            static_cast<size_t>(d.triBase) + d.triCount > static_cast<size_t>(h.detailTriCount))
-            return "detail mesh out of range";
-        for (unsigned t = 0; t < d.triCount; ++t) {
-            const unsigned char* tri = base + offDetailTris + (static_cast<size_t>(d.triBase) + t) * 4;
-            for (int k = 0; k < 3; ++k)
-                if (tri[k] >= p.vertCount + d.vertCount) return "detail triangle out of range";
-        }
-    }
-    for (int i = 0; i < h.bvNodeCount; ++i) {
-        dtBVNode n;
-        std::memcpy(&n, base + offBv + static_cast<size_t>(i) * sizeof(dtBVNode), sizeof n);
-        if (n.i >= h.polyCount || n.i == INT32_MIN) return "bounding volume node out of range";
-    }
-    if (!finite(reinterpret_cast<const float*>(base + offVerts), h.vertCount * 3) ||
-        !finite(reinterpret_cast<const float*>(base + offDetailVerts), h.detailVertCount * 3))
-        return "vertex not finite";
-    return {};
 }
 
 }  // namespace
@@ -240,7 +171,7 @@ std::optional<NavMeshTiles> NavMeshCache::decode(uint64_t key, std::string_view 
         if (!r.get(size) || !r.take(align4(size), data)) return refuse("truncated tile");
         // Copied into its own buffer: Detour reads the tile through aligned struct pointers.
         std::vector<unsigned char> tile(data.begin(), data.begin() + size);
-        if (std::string why = validateTile(tile, maxPolys); !why.empty()) {
+        if (std::string why = navTileProblem(tile, maxPolys); !why.empty()) {
             problem = why;
             return std::nullopt;
         }

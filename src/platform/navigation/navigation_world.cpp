@@ -32,6 +32,14 @@ constexpr float kArriveTolerance = 0.05f;
 constexpr int kInitialCrowd = 64;
 constexpr float kMovedSq = 1e-6f;
 constexpr float kFacingMinSpeedSq = 1e-4f;
+// Points from game code are checked before they reach Detour: a NaN or a coordinate whose square
+// overflows leaves its nearest-edge search without an edge, which it then dereferences.
+constexpr float kMaxCoordinate = 1e6f;
+
+bool usable(const Vec3& p) {
+    return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate &&
+           std::fabs(p.z) <= kMaxCoordinate;
+}
 
 void toF(const Vec3& v, float* f) {
     f[0] = v.x;
@@ -141,7 +149,8 @@ struct NavigationWorld::Impl {
         float c[3];
         toF(p, c);
         ref = 0;
-        return query && dtStatusSucceed(query->findNearestPoly(c, ext, &f, &ref, pt)) && ref != 0;
+        return query && usable(p) && dtStatusSucceed(query->findNearestPoly(c, ext, &f, &ref, pt)) &&
+               ref != 0;
     }
 
     // Walks the straight path of `n` polygons; fills `corners` when given. Returns its length.
@@ -208,13 +217,25 @@ struct NavigationWorld::Impl {
             return false;
         }
         configure(*next);
+        std::vector<int> indices;
+        indices.reserve(moving.size());
         for (NavMeshAgent* a : moving) {
             const dtCrowdAgent* old = crowd->getAgent(a->crowdIndex_);
             const int idx = next->addAgent(old->npos, &old->params);
+            if (idx < 0) {  // cannot happen with the capacity checked above; leave the old crowd be
+                dtFreeCrowd(next);
+                return false;
+            }
             dtCrowdAgent* ag = next->getEditableAgent(idx);
             ag->corridor.reset(old->corridor.getFirstPoly(), old->npos);
-            ag->corridor.setCorridor(old->corridor.getTarget(), old->corridor.getPath(),
-                                     old->corridor.getPathCount());
+            // Detour asserts (and the Debian build keeps asserts) that a corridor set is non-empty
+            // and shorter than its capacity; a cut corridor is re-planned by Detour near its end.
+            const int count = std::min(old->corridor.getPathCount(), kCorridorPolys);
+            float target[3];
+            dtVcopy(target, old->corridor.getTarget());
+            if (count < old->corridor.getPathCount())
+                query->closestPointOnPoly(old->corridor.getPath()[count - 1], target, target, nullptr);
+            if (count > 0) ag->corridor.setCorridor(target, old->corridor.getPath(), count);
             ag->state = old->state;
             dtVcopy(ag->vel, old->vel);
             ag->partial = old->partial;
@@ -227,8 +248,9 @@ struct NavigationWorld::Impl {
                 old->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                 old->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
                 next->requestMoveTarget(idx, old->targetRef, old->targetPos);
-            a->crowdIndex_ = idx;
+            indices.push_back(idx);
         }
+        for (size_t i = 0; i < moving.size(); ++i) moving[i]->crowdIndex_ = indices[i];
         dtFreeCrowd(crowd);
         crowd = next;
         crowdCapacity = cap;
@@ -480,7 +502,8 @@ float NavigationWorld::areaCost(int area) const {
 std::optional<NavHit> NavigationWorld::samplePosition(const Vec3& point, float maxDistance,
                                                       uint32_t areaMask) const {
     const Impl& w = *impl_;
-    if (!w.query || !std::isfinite(maxDistance) || maxDistance < 0) return std::nullopt;
+    if (!w.query || !usable(point) || !(maxDistance >= 0 && maxDistance <= kMaxCoordinate))
+        return std::nullopt;
     const dtQueryFilter f = w.filter(areaMask);
     float c[3], ext[3] = {maxDistance, maxDistance, maxDistance};
     toF(point, c);
@@ -528,7 +551,7 @@ std::optional<NavRaycastHit> NavigationWorld::raycast(const Vec3& from, const Ve
                           kEndpointReach};
     dtPolyRef startRef;
     float start[3], end[3], normal[3] = {0, 0, 0}, t = 0;
-    if (!w.nearest(from, ext, f, startRef, start)) return std::nullopt;
+    if (!usable(to) || !w.nearest(from, ext, f, startRef, start)) return std::nullopt;
     toF(to, end);
     int n = 0;
     if (dtStatusFailed(
@@ -643,7 +666,7 @@ float NavigationWorld::agentRemaining(const NavMeshAgent& a) const {
 }
 
 Vec3 NavigationWorld::agentVelocity(const NavMeshAgent& a) const {
-    if (a.phase_ != NavMeshAgent::Phase::Moving) return {};
+    if (a.crowdIndex_ < 0) return {};
     return fromF(impl_->crowd->getAgent(a.crowdIndex_)->vel);
 }
 

@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -131,7 +132,12 @@ TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
         std::string problem;
         auto tiles = NavMeshCache::decode(key, good, problem);
         EXPECT_TRUE(tiles) << problem;
-        damage(tiles->tiles[0]);
+        // The tile with the most polygons, so every kind of damage has something to hit.
+        auto& tile =
+            *std::max_element(tiles->tiles.begin(), tiles->tiles.end(), [](const auto& a, const auto& b) {
+                return TileLayout(a).h.polyCount < TileLayout(b).h.polyCount;
+            });
+        damage(tile);
         return NavMeshCache::encode(key, *tiles);
     };
     using Tile = std::vector<unsigned char>;
@@ -169,6 +175,38 @@ TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
          [&] {
              return retiled([](Tile& t) {
                  poke<unsigned short>(t, TileLayout(t).polys + offsetof(dtPoly, neis), 0x7ff0);
+             });
+         }},
+        {"a vertex far outside its tile",
+         [&] {
+             return retiled(
+                 [](Tile& t) { poke(t, static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader))), 1e30f); });
+         }},
+        {"neighbours that disagree",
+         [&] {
+             return retiled([](Tile& t) {
+                 const TileLayout l(t);
+                 for (int i = 0; i < l.h.polyCount; ++i)
+                     for (int j = 0; j < DT_VERTS_PER_POLYGON; ++j) {
+                         const size_t at = l.polys + static_cast<size_t>(i) * sizeof(dtPoly) +
+                                           offsetof(dtPoly, neis) + 2 * static_cast<size_t>(j);
+                         unsigned short nei;
+                         std::memcpy(&nei, t.data() + at, 2);
+                         if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+                         // Another polygon of the tile than the true neighbour, and not this one.
+                         int other = nei % l.h.polyCount + 1;
+                         if (other == i + 1) other = other % l.h.polyCount + 1;
+                         return poke(t, at, static_cast<unsigned short>(other));
+                     }
+             });
+         }},
+        {"a polygon without boundary edges",
+         [&] {
+             return retiled([](Tile& t) {
+                 const TileLayout l(t);
+                 dtPolyDetail d;
+                 std::memcpy(&d, t.data() + l.detail, sizeof d);
+                 for (unsigned k = 0; k < d.triCount; ++k) t[l.detailTris + (d.triBase + k) * 4 + 3] = 0;
              });
          }},
         {"a detail triangle out of range",
