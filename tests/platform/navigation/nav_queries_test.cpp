@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "nav_test_support.h"
 
@@ -65,6 +66,19 @@ TEST_F(NavSampling, FindsTheNearestPointWithinTheDistanceOnTheMaskedAreas) {
         EXPECT_LE(hit->distance, c.maxDistance);
         EXPECT_EQ(hit->area, c.area);
     }
+}
+
+// Detour would follow a null edge for these; they are refused before they reach it.
+TEST_F(NavSampling, PointsThatAreNotNumbersOrOutOfRangeFindNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vec3& bad : {Vec3{nan, 0, 5}, Vec3{5, inf, 5}, Vec3{1e30f, 0, 5}}) {
+        EXPECT_FALSE(nav.samplePosition(bad, 5));
+        EXPECT_EQ(nav.calculatePath(bad, {5, 0, 5}).status, NavPathStatus::Invalid);
+        EXPECT_EQ(nav.calculatePath({5, 0, 5}, bad).status, NavPathStatus::Invalid);
+        EXPECT_FALSE(nav.raycast({5, 0, 5}, bad));
+    }
+    EXPECT_FALSE(nav.samplePosition({5, 0, 5}, nan));
+    EXPECT_FALSE(nav.samplePosition({5, 0, 5}, inf));
 }
 
 TEST_F(NavSampling, NothingIsFoundWithoutAMesh) {
