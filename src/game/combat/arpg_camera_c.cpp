@@ -88,8 +88,13 @@ void ARPGcameraC::LateUpdate() {
 
     if (PhysicsWorld* physics = engine().service<PhysicsWorld>()) {
         std::optional<RaycastHit> hit = physics->linecast(lookPoint, position);
-        if (hit && hit->collider && hit->collider->gameObject().compareTag("Wall"))
-            position = lookPoint - forward * (hit->distance - 0.28f);
+        bool wall = hit && hit->collider && hit->collider->gameObject().compareTag("Wall");
+        if (wall) position = lookPoint - forward * (hit->distance - 0.28f);
+        if (wall != pulledIn_) {
+            pulledIn_ = wall;
+            engine().log().event(wall ? "camera pulled in by " + hit->collider->gameObject().name()
+                                      : std::string("camera back at its distance"));
+        }
     }
     self.setPosition(position);
 }

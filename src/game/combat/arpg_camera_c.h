@@ -40,6 +40,9 @@ class ARPGcameraC : public Component {
 
     void Start() override;
     void LateUpdate() override;
+
+  private:
+    bool pulledIn_ = false;  // the wall check holds the camera in; put on the timeline when it changes
 };
 
 }  // namespace pb::game
