@@ -260,10 +260,14 @@ struct NavigationWorld::Impl {
     dtCrowdAgentParams paramsFor(const NavMeshAgent& a, Log& log) {
         dtCrowdAgentParams p;
         std::memset(&p, 0, sizeof p);
-        p.radius = std::max(a.radius_, 0.01f);
-        p.height = std::max(a.height_, 0.01f);
-        p.maxAcceleration = std::max(a.acceleration_, 0.f);
-        p.maxSpeed = std::max(a.speed_, 0.f);
+        // Designer and game values reach Detour's integration unchecked: keep NaN out of it.
+        auto clean = [](float v, float lo, float fallback) {
+            return std::isfinite(v) ? std::max(v, lo) : fallback;
+        };
+        p.radius = clean(a.radius_, 0.01f, 0.5f);
+        p.height = clean(a.height_, 0.01f, 2.f);
+        p.maxAcceleration = clean(a.acceleration_, 0.f, 8.f);
+        p.maxSpeed = clean(a.speed_, 0.f, 0.f);
         p.collisionQueryRange = p.radius * 12;
         p.pathOptimizationRange = p.radius * 30;
         p.separationWeight = 2;
@@ -722,7 +726,7 @@ void NavigationWorld::animate() {
             const float current = std::atan2(f.x, f.z) * kRad2Deg;
             const float wanted = std::atan2(v.x, v.z) * kRad2Deg;
             const float delta = std::remainder(wanted - current, 360.f);
-            const float turn = std::max(a.angularSpeed_, 0.f) * dt;
+            const float turn = std::isfinite(a.angularSpeed_) ? std::max(a.angularSpeed_, 0.f) * dt : 0.f;
             rotation = Quat::angleAxis(current + std::clamp(delta, -turn, turn), Vec3::up());
         }
         t.setPositionAndRotation(foot + Vec3::up() * a.baseOffset_, rotation);
