@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/navigation/nav_mesh_geometry.h"
 #include "platform/navigation/nav_mesh_settings.h"

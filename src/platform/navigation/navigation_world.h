@@ -6,11 +6,13 @@
 // - Construction registers the service and its frame step with the engine; destruction undoes
 //   both and detaches every agent (they stop, keeping their transforms).
 // - build() replaces the mesh. Geometry with nothing walkable clears it. The mesh is looked up in
-//   the cache by its key first; a refused cache file is logged and rebuilt over. While agents are
-//   attached, a rebuild sends every agent that had a destination back to planning on the new mesh.
-// - buildFromScene() collects every registered NavGeometrySource (in the order they were added)
-//   and every active and enabled NavMeshSourceBox and NavMeshSourceMesh, then builds.
-//   The runtime calls it after each scene load.
+//   the cache by its key first; a refused cache file is logged and rebuilt over. A rebuild sends
+//   every agent on its way back to planning on the new mesh (a stopped one plans when resumed);
+//   clearing ends every path.
+// - buildFromScene() collects every registered NavGeometrySource (in the order they were added),
+//   then every active and enabled NavMeshSourceBox and NavMeshSourceMesh in the order of their
+//   objects' paths, then builds. The runtime calls it after each scene load.
+// - Query points must be finite and within a million metres of the origin; others find nothing.
 // - Queries never move anything and may be called from any hook. Points farther from the mesh
 //   than the query's reach (the sample's maxDistance; for paths and raycasts, about an agent's
 //   size: kEndpointReach) are not on the mesh.
