@@ -68,7 +68,6 @@ int checkContent(const Common& common) {
     return errors.empty() ? 0 : 1;
 }
 
-
 }  // namespace
 
 int runCli(int argc, char** argv) {

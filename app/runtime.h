@@ -22,7 +22,7 @@
 namespace pb {
 class AnimatorControllerLibrary;
 class NavigationWorld;
-}
+}  // namespace pb
 
 namespace pb::app {
 

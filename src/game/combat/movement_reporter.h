@@ -6,12 +6,12 @@
 namespace pb::game {
 
 class MovementReporter : public Component {
-public:
+  public:
     void OnJump();
     void OnFall();
     void OnLand();
 
-private:
+  private:
     void report(const char* what);
 };
 

@@ -22,8 +22,8 @@ void PlayerMecanimAnimationC::RunOrWalk() {
     engine().log().event(RunToggle::isRunning ? "dog runs" : "dog walks");
 }
 
-static const bool registered =
-    registerComponent<PlayerMecanimAnimationC>("PlayerMecanimAnimationC", [](TypeBuilder<PlayerMecanimAnimationC>& t) {
+static const bool registered = registerComponent<PlayerMecanimAnimationC>(
+    "PlayerMecanimAnimationC", [](TypeBuilder<PlayerMecanimAnimationC>& t) {
         t.field("animator", &PlayerMecanimAnimationC::animator)
             .field("moveHorizontalState", &PlayerMecanimAnimationC::moveHorizontalState)
             .field("moveVerticalState", &PlayerMecanimAnimationC::moveVerticalState)

@@ -13,7 +13,7 @@
 namespace pb::game {
 
 class PlayerMecanimAnimationC : public Component {
-public:
+  public:
     Ref<Animator> animator;
     std::string moveHorizontalState = "horizontal";
     std::string moveVerticalState = "vertical";
@@ -25,7 +25,7 @@ public:
     // Refused while walking with less than 10 stamina; otherwise flips the shared toggle.
     void RunOrWalk();
 
-private:
+  private:
     Ref<StatusC> Stats;
 };
 

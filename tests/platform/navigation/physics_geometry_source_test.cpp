@@ -1,8 +1,9 @@
+#include "platform/navigation/physics_geometry_source.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/navigation/nav_mesh_modifier.h"
 #include "platform/navigation/navigation_world.h"
-#include "platform/navigation/physics_geometry_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
