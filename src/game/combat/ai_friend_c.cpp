@@ -4,6 +4,8 @@
 
 namespace pb::game {
 static const bool registered = registerComponent<AIfriendC>("AIfriendC", [](TypeBuilder<AIfriendC>& t) {
-    t.field("master", &AIfriendC::master).field("freeze", &AIfriendC::freeze);
+    t.field("master", &AIfriendC::master)
+        .field("freeze", &AIfriendC::freeze)
+        .field("useMecanim", &AIfriendC::useMecanim);
 });
 }  // namespace pb::game

@@ -11,6 +11,7 @@ class AIfriendC : public Component {
     Ref<GameObject> master;
     Ref<GameObject> followTarget;
     bool freeze = false;
+    bool useMecanim = false;
 };
 
 }  // namespace pb::game

@@ -4,6 +4,9 @@
 
 namespace pb::game {
 static const bool registered = registerComponent<AIsetC>("AIsetC", [](TypeBuilder<AIsetC>& t) {
-    t.field("Agressive", &AIsetC::Agressive).field("followTarget", &AIsetC::followTarget);
+    t.field("Agressive", &AIsetC::Agressive)
+        .field("followTarget", &AIsetC::followTarget)
+        .field("useMecanim", &AIsetC::useMecanim)
+        .field("HealthCanvas", &AIsetC::HealthCanvas);
 });
 }  // namespace pb::game

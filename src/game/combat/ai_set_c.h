@@ -3,6 +3,7 @@
 // that taking the player out of play clears; chasing and attacking arrive with the combat work.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
 
 namespace pb::game {
 
@@ -10,6 +11,8 @@ class AIsetC : public Component {
   public:
     bool Agressive = true;
     Ref<GameObject> followTarget;
+    bool useMecanim = false;
+    Ref<Canvas> HealthCanvas;
 };
 
 }  // namespace pb::game

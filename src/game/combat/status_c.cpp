@@ -1,8 +1,468 @@
 #include "game/combat/status_c.h"
 
-#include "platform/core/type_builder.h"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "game/combat/ai_friend_c.h"
+#include "game/combat/ai_set_c.h"
+#include "game/combat/character_motor_c.h"
+#include "game/quests/game_play.h"
+#include "game/quests/quest_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/legacy_animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/character_controller.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/storage/pref_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 
 namespace pb::game {
+
+namespace {
+
+constexpr int kStateClipLayer = 25;
+
+// Components of later work are found by their registered name, so this code works unchanged
+// once they exist and skips the step while they do not.
+Component* byTypeName(const GameObject* go, const char* typeName) {
+    if (!go) return nullptr;
+    const TypeInfo* info = TypeRegistry::global().find(typeName);
+    return info ? go->getComponent(*info) : nullptr;
+}
+
+bool callOp(const GameObject* go, const char* typeName, const char* op, const Value& arg = {}) {
+    Component* c = byTypeName(go, typeName);
+    if (!c) return false;
+    const OperationInfo* info = c->type().operation(op);
+    if (!info) return false;
+    info->call(*c, arg);
+    return true;
+}
+
+class FieldSetter : public DecodeContext {
+  public:
+    GameObject* resolveObject(const std::string&) override { return nullptr; }
+    bool templateExists(const std::string&) override { return false; }
+    bool assetExists(const std::string&, const std::string&) override { return false; }
+    void error(const std::string&) override { failed = true; }
+    bool failed = false;
+};
+
+bool setFieldByName(Component* c, const char* field, const nlohmann::json& value) {
+    if (!c) return false;
+    const FieldInfo* info = c->type().field(field);
+    if (!info) return false;
+    FieldSetter ctx;
+    info->decode(*c, value, ctx);
+    return !ctx.failed;
+}
+
+void disable(Component* c) {
+    if (c) c->setEnabled(false);
+}
+
+Animator* animatorOf(GameObject& go) {
+    if (auto* a = go.getComponent<Animator>()) return a;
+    return go.getComponentInChildren<Animator>(true);
+}
+
+void fireTrigger(GameObject& go, const char* trigger) {
+    if (Animator* a = animatorOf(go)) a->setTrigger(trigger);
+}
+
+}  // namespace
+
+void StatusC::Start() {
+    CalculateStatus();
+    player = engine().findWithTag("Player");
+}
+
+void StatusC::CalculateStatus() {
+    addAtk = atk + buffAtk + weaponAtk;
+    addMatk = matk + buffMatk + weaponMatk;
+    if (health >= maxHealth) health = maxHealth;
+    if (mana >= static_cast<float>(maxMana)) mana = static_cast<float>(maxMana);
+    totalResist.poisonResist = statusResist.poisonResist + eqResist.poisonResist;
+    totalResist.silenceResist = statusResist.silenceResist + eqResist.silenceResist;
+    totalResist.stunResist = statusResist.stunResist + eqResist.stunResist;
+    totalResist.webResist = statusResist.webResist + eqResist.webResist;
+}
+
+std::string StatusC::OnDamage(int amount, int element) {
+    return damage(amount, element, def + addDef + buffDef, false);
+}
+
+std::string StatusC::OnMagicDamage(int amount, int element) {
+    return damage(amount, element, mdef + addMdef + buffMdef, true);
+}
+
+std::string StatusC::damage(int amount, int element, int defence, bool disableOnDeath) {
+    if (dead) return std::to_string(amount);
+    if (dodge) return "Evaded";
+    if (immortal) return "Invulnerable";
+    if (hiddenStatus.autoGuard > 0 && engine().random().range(0, 100) <= hiddenStatus.autoGuard)
+        return "Guard";
+
+    int percent = 100;
+    if (element >= 0 && static_cast<size_t>(element) < elementEffective.size())
+        percent = elementEffective[static_cast<size_t>(element)].effective;
+    else
+        engine().log().warning("StatusC on " + gameObject().name() + ": no element entry " +
+                               std::to_string(element) + ", damage taken at 100%");
+    // Widened so that huge designer values cannot overflow; the result is the same in range.
+    const int64_t d = static_cast<int64_t>(amount) - defence;
+    const int64_t p = static_cast<int64_t>(percent) * d;
+    const int64_t dealt = p < 100 ? 1 : std::min<int64_t>(p / 100, std::numeric_limits<int>::max());
+    const std::string text = std::to_string(dealt);
+
+    health = static_cast<int>(
+        std::max<int64_t>(static_cast<int64_t>(health) - dealt, std::numeric_limits<int>::min()));
+    if (health <= 0) {
+        health = 0;
+        if (disableOnDeath) setEnabled(false);
+        dead = true;
+        Death();  // may destroy this component: nothing after it touches members
+    }
+    return text;
+}
+
+void StatusC::Heal(int hp, int mp) {
+    health = std::min(health + hp, maxHealth);
+    mana = std::min(mana + static_cast<float>(mp), static_cast<float>(maxMana));
+}
+
+void StatusC::Death() {
+    GameObject& go = gameObject();
+    if (!sendMsgWhenDead.empty()) sendMessage(go, sendMsgWhenDead);
+    if (go.compareTag("Player")) deathOfPlayer();
+    if (go.compareTag("Ally")) deathOfAlly();
+    if (go.compareTag("Enemy")) deathOfEnemy();
+    if (deathBody) {
+        SceneLoader* loader = engine().service<SceneLoader>();
+        if (!loader) {
+            engine().log().warning("StatusC: no scene loader, death body \"" + deathBody.name + "\" skipped");
+            return;
+        }
+        loader->instantiate(deathBody, go.transform().position(), go.transform().rotation());
+        if (inSequence_)
+            engine().destroy(go);  // destroying now would free the running sequence under itself
+        else
+            engine().destroyImmediate(go);
+    }
+}
+
+void StatusC::deathOfPlayer() {
+    QuestManager* qm = QuestManager::ins;
+    if (qm && qm->pauseBtn) qm->pauseBtn->interactable = false;
+    // Touch-input cursor lock and the player's health bar belong to later work.
+    callOp(&gameObject(), "HealthBarCanvasC", "OnPlayerDeath");
+    fireTrigger(gameObject(), "isDead");
+    if (qm && !qm->isCompleted) qm->QuestFail(true);
+}
+
+void StatusC::deathOfAlly() {
+    GameObject& go = gameObject();
+    if (auto* ai = go.getComponent<AIfriendC>()) {
+        ai->setEnabled(false);
+        if (ai->useMecanim) {
+            fireTrigger(go, "isDead");
+            ai->followTarget.reset();
+            go.setTag("Untagged");
+            engine().destroy(go, 5);
+        }
+    }
+    disable(go.getComponent<CharacterController>());
+    disable(go.getComponent<CharacterMotorC>());
+    disable(go.getComponent<BoxCollider>());
+}
+
+void StatusC::deathOfEnemy() {
+    GameObject& go = gameObject();
+    if (auto* ai = go.getComponent<AIsetC>()) {
+        ai->setEnabled(false);
+        if (ai->useMecanim) {
+            fireTrigger(go, "isDead");
+            ai->followTarget.reset();
+            go.setTag("Untagged");
+            engine().destroy(go, 10);
+        }
+        if (ai->HealthCanvas) {
+            ai->HealthCanvas->setEnabled(false);
+            disable(byTypeName(&ai->HealthCanvas->gameObject(), "AudioSource"));
+        }
+    }
+    disable(go.getComponent<CharacterController>());
+    disable(go.getComponent<CharacterMotorC>());
+    disable(go.getComponent<BoxCollider>());
+    disable(byTypeName(&go, "PatrollingAiC"));
+
+    QuestManager* qm = QuestManager::ins;
+    if (!qm) {
+        setEnabled(false);
+        return;
+    }
+    if (!qm->isInDailyMission && killCounts()) qm->TargetsAchieved += 1;
+    qm->GainExp(maxHealth);
+    qm->currentScore += engine().random().range(75, 150);
+    setEnabled(false);
+    qm->CheckQuestProgress();
+    // SpawnSystem.ins.CheckEnemiesLeft belongs to the spawner work: no spawner yet.
+}
+
+bool StatusC::killCounts() const {
+    const QuestReqs* q = QuestManager::ins ? QuestManager::ins->currentQuestReqs() : nullptr;
+    if (!q || q->QuestType != LevelType::Fight) return false;
+    const std::string& name = gameObject().name();
+    const std::string& target = q->TargetName;
+    auto has = [](const std::string& s, const char* part) { return s.find(part) != std::string::npos; };
+    if (has(name, target.c_str())) return true;
+    const bool bigCat = has(target, "BigCat");
+    if (bigCat && (has(name, "Cougar") || has(name, "Jaguar") || has(name, "Leopard"))) return true;
+    return !bigCat && (has(target, "Hunt") || has(target, "Kill"));
+}
+
+void StatusC::gainEXP(int gain) {
+    exp += gain;
+    callOp(&gameObject(), "HealthBarCanvasC", "UpdateExp");
+    // The pop-up of GamePlay.PopUpsPrefab belongs to the player-interaction work.
+}
+
+void StatusC::LevelUp(int remainingEXP) {
+    level += 1;
+    const int r = engine().random().range(15, 30);
+    exp = remainingEXP;
+    maxExp += r;
+    maxHealth += 7;
+    maxMana += 3;
+    if (PrefStore* prefs = engine().service<PrefStore>()) {
+        prefs->setInt("Level", level);
+        prefs->setInt("HP", maxHealth);
+        prefs->setInt("MP", maxMana);
+        prefs->setInt("Exp", exp);
+        prefs->setInt("MaxExp", maxExp);
+    }
+    health = maxHealth;
+    mana = static_cast<float>(maxMana);
+    // PlayerStatus.ins.UpgradeStatus and GamePlay.UpgradePlayer belong to the player-interaction work.
+}
+
+// ---------------------------------------------------------------- abnormal states
+
+void StatusC::ApplyAbnormalStat(int statId, float dur) {
+    // GlobalConditionC.freezePlayer belongs to the combat odds and ends: never set yet.
+    switch (statId) {
+        case 0:
+            startSequence(OnPoison(static_cast<int>(dur)));
+            break;
+        case 1:
+            startSequence(OnSilence(dur));
+            break;
+        case 2:
+            startSequence(OnStun(dur));
+            break;
+        case 3:
+            startSequence(OnWebbedUp(dur));
+            break;
+        case 4:
+            startSequence(OnIced(static_cast<int>(dur)));
+            break;
+        default:
+            break;
+    }
+}
+
+bool StatusC::inflicted(bool inForce, int resist) {
+    if (inForce) return false;
+    const int chance = 100 - resist;
+    if (chance < 1) return false;
+    return engine().random().range(0, 100) <= chance;
+}
+
+GameObject* StatusC::spawn(const TemplateRef& t, bool ownRotation, bool parented) {
+    if (!t) return nullptr;
+    SceneLoader* loader = engine().service<SceneLoader>();
+    if (!loader) return nullptr;
+    Transform& self = transform();
+    return loader->instantiate(t, self.position(), ownRotation ? self.rotation() : Quat::identity(),
+                               parented ? &self : nullptr);
+}
+
+void StatusC::destroyEffect(GameObject* effect) {
+    if (effect) engine().destroy(*effect);
+}
+
+void StatusC::playStateClip(const std::string& clip) {
+    if (useMecanim) {
+        callOp(&gameObject(), "PlayerMecanimAnimationC", "PlayAnim", clip);
+        return;
+    }
+    if (!mainModel) return;
+    if (auto* anim = mainModel->getComponent<LegacyAnimation>()) {
+        anim->setLayer(clip, kStateClipLayer);
+        anim->play(clip);
+    }
+}
+
+void StatusC::stopStateClip(const std::string& clip) {
+    if (useMecanim || !mainModel) return;
+    if (auto* anim = mainModel->getComponent<LegacyAnimation>()) anim->stop(clip);
+}
+
+Sequence StatusC::OnPoison(int hurtTime) {
+    if (!inflicted(poison, totalResist.poisonResist)) co_return;
+    poison = true;
+    const int tick = (maxHealth * 2) / 100;
+    while (poison && hurtTime > 0) {
+        GameObject* effect = spawn(poisonEffect, false, true);
+        co_await wait(0.7);
+        health = std::max(health - tick, 1);
+        destroyEffect(effect);
+        hurtTime -= 1;
+        if (hurtTime == 0) poison = false;
+    }
+}
+
+Sequence StatusC::OnSilence(float dur) {
+    if (!inflicted(silence, totalResist.silenceResist)) co_return;
+    silence = true;
+    GameObject* effect = spawn(silenceEffect, true, true);
+    co_await wait(dur);
+    destroyEffect(effect);
+    silence = false;
+}
+
+Sequence StatusC::OnStun(float dur) {
+    if (!inflicted(stun, totalResist.stunResist)) co_return;
+    stun = true;
+    freeze = true;
+    GameObject* effect = spawn(stunEffect, false, true);
+    if (!stunAnimation.empty()) playStateClip(stunAnimation);
+    co_await wait(dur);
+    destroyEffect(effect);
+    if (!stunAnimation.empty()) stopStateClip(stunAnimation);
+    stun = false;
+    freeze = false;
+}
+
+Sequence StatusC::OnWebbedUp(float dur) {
+    if (!inflicted(web, totalResist.webResist)) co_return;
+    web = true;
+    freeze = true;
+    GameObject* effect = spawn(webbedUpEffect, true, true);
+    if (!webbedUpAnimation.empty()) playStateClip(webbedUpAnimation);
+    co_await wait(dur);
+    destroyEffect(effect);
+    if (!webbedUpAnimation.empty()) stopStateClip(webbedUpAnimation);
+    freeze = false;
+    web = false;
+}
+
+Sequence StatusC::OnIced(int hurtTime) {
+    if (iced) co_return;
+    iced = true;
+    freeze = true;
+    if (!icedUpAnimation.empty()) {
+        if (useMecanim) {
+            if (Animator* a = animatorOf(gameObject())) {
+                a->play(icedUpAnimation);
+                a->setBool("walk", false);
+                a->setBool("run", false);
+            }
+        } else if (mainModel) {
+            if (auto* anim = mainModel->getComponent<LegacyAnimation>()) {
+                anim->setLayer(icedUpAnimation, kStateClipLayer);
+                anim->play(icedUpAnimation);
+            }
+        }
+    }
+    if (Component* patrol = byTypeName(&gameObject(), "PatrollingAiC")) {
+        setFieldByName(patrol, "Run", false);
+        setFieldByName(patrol, "idleDuration", 6);
+        setFieldByName(patrol, "moveDuration", 0);
+    }
+    while (iced && hurtTime >= 1) {
+        co_await wait(0.8);
+        if (Popup) {
+            inSequence_ = true;
+            popDamage = OnMagicDamage(engine().random().range(5, 10), static_cast<int>(Elementala::Ice));
+            inSequence_ = false;
+            if (GameObject* pop = spawn(Popup, true, false))
+                callOp(pop, "DamagePopupC", "SetText", popDamage);
+        }
+        if (health <= 1) health = 1;
+        hurtTime -= 1;
+    }
+    iced = false;
+    freeze = false;
+    if (!useMecanim && !icedUpAnimation.empty()) stopStateClip(icedUpAnimation);
+}
+
+// ---------------------------------------------------------------- buffs
+
+void StatusC::ApplyBuff(int statId, float dur, int amount) {
+    switch (statId) {
+        case 1:
+            startSequence(OnBarrier(dur, amount));
+            break;
+        case 2:
+            startSequence(OnMagicBarrier(dur, amount));
+            break;
+        case 3:
+            startSequence(OnBrave(dur, amount));
+            break;
+        case 4:
+            startSequence(OnFaith(dur, amount));
+            break;
+        default:
+            break;
+    }
+}
+
+Sequence StatusC::buff(bool StatusC::*flag, int StatusC::*field, float dur, int amount) {
+    if (this->*flag) co_return;
+    this->*flag = true;
+    this->*field = amount;
+    CalculateStatus();
+    co_await wait(dur);
+    this->*field = 0;
+    this->*flag = false;
+    CalculateStatus();
+}
+
+Sequence StatusC::OnBarrier(float dur, int amount) {
+    return buff(&StatusC::barrier, &StatusC::buffDef, dur, amount);
+}
+Sequence StatusC::OnMagicBarrier(float dur, int amount) {
+    return buff(&StatusC::mbarrier, &StatusC::buffMdef, dur, amount);
+}
+Sequence StatusC::OnBrave(float dur, int amount) {
+    return buff(&StatusC::brave, &StatusC::buffAtk, dur, amount);
+}
+Sequence StatusC::OnFaith(float dur, int amount) {
+    return buff(&StatusC::faith, &StatusC::buffMatk, dur, amount);
+}
+
+// ---------------------------------------------------------------- registration
+
+static const bool elemRegistered = registerStruct<StatusC::elem>([](StructBuilder<StatusC::elem>& s) {
+    s.field("elementName", &StatusC::elem::elementName).field("effective", &StatusC::elem::effective);
+});
+static const bool resistRegistered = registerStruct<Resist>([](StructBuilder<Resist>& s) {
+    s.field("poisonResist", &Resist::poisonResist)
+        .field("silenceResist", &Resist::silenceResist)
+        .field("webResist", &Resist::webResist)
+        .field("stunResist", &Resist::stunResist);
+});
+static const bool hiddenRegistered = registerStruct<HiddenStat>([](StructBuilder<HiddenStat>& s) {
+    s.field("doubleJump", &HiddenStat::doubleJump)
+        .field("drainTouch", &HiddenStat::drainTouch)
+        .field("autoGuard", &HiddenStat::autoGuard)
+        .field("mpReduce", &HiddenStat::mpReduce);
+});
 
 static const bool registered = registerComponent<StatusC>("StatusC", [](TypeBuilder<StatusC>& t) {
     t.field("characterName", &StatusC::characterName)
@@ -18,15 +478,54 @@ static const bool registered = registerComponent<StatusC>("StatusC", [](TypeBuil
         .field("health", &StatusC::health)
         .field("maxMana", &StatusC::maxMana)
         .field("mana", &StatusC::mana)
+        .field("statusPoint", &StatusC::statusPoint)
+        .field("skillPoint", &StatusC::skillPoint)
         .field("dead", &StatusC::dead)
         .field("immortal", &StatusC::immortal)
+        .field("Popup", &StatusC::Popup)
         .field("mainModel", &StatusC::mainModel)
         .field("addAtk", &StatusC::addAtk)
         .field("addDef", &StatusC::addDef)
         .field("addMatk", &StatusC::addMatk)
         .field("addMdef", &StatusC::addMdef)
+        .field("deathBody", &StatusC::deathBody)
+        .field("DeathAnimation", &StatusC::DeathAnimation)
+        .field("spawnPointName", &StatusC::spawnPointName)
+        .field("buffAtk", &StatusC::buffAtk)
+        .field("buffDef", &StatusC::buffDef)
+        .field("buffMatk", &StatusC::buffMatk)
+        .field("buffMdef", &StatusC::buffMdef)
+        .field("weaponAtk", &StatusC::weaponAtk)
+        .field("weaponMatk", &StatusC::weaponMatk)
+        .field("poison", &StatusC::poison)
+        .field("iced", &StatusC::iced)
+        .field("silence", &StatusC::silence)
+        .field("web", &StatusC::web)
+        .field("stun", &StatusC::stun)
+        .field("freeze", &StatusC::freeze)
+        .field("dodge", &StatusC::dodge)
+        .field("brave", &StatusC::brave)
+        .field("barrier", &StatusC::barrier)
+        .field("mbarrier", &StatusC::mbarrier)
+        .field("faith", &StatusC::faith)
+        .field("poisonEffect", &StatusC::poisonEffect)
+        .field("silenceEffect", &StatusC::silenceEffect)
+        .field("stunEffect", &StatusC::stunEffect)
+        .field("webbedUpEffect", &StatusC::webbedUpEffect)
+        .field("stunAnimation", &StatusC::stunAnimation)
+        .field("webbedUpAnimation", &StatusC::webbedUpAnimation)
+        .field("icedUpAnimation", &StatusC::icedUpAnimation)
+        .field("elementEffective", &StatusC::elementEffective)
+        .field("statusResist", &StatusC::statusResist)
+        .field("eqResist", &StatusC::eqResist)
+        .field("totalResist", &StatusC::totalResist)
+        .field("hiddenStatus", &StatusC::hiddenStatus)
         .field("useMecanim", &StatusC::useMecanim)
-        .field("spawnPointName", &StatusC::spawnPointName);
+        .field("sendMsgWhenDead", &StatusC::sendMsgWhenDead)
+        .op("Death", &StatusC::Death)
+        .op("gainEXP", &StatusC::gainEXP)
+        .op("LevelUp", &StatusC::LevelUp)
+        .op("CalculateStatus", &StatusC::CalculateStatus);
 });
 
 }  // namespace pb::game
