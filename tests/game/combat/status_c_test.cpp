@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game/combat/ai_friend_c.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
@@ -9,6 +11,7 @@
 #include "game/quests/quest_world.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "test_world.h"
 
@@ -475,6 +478,69 @@ TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
     EXPECT_EQ(w.prefs.getInt("MP"), 53);
     EXPECT_EQ(w.prefs.getInt("Exp"), 30);
     EXPECT_EQ(w.prefs.getInt("MaxExp"), s.maxExp);
+}
+
+// Templates on disk, for the bodies, effects and pop-ups a creature creates.
+class StatusTemplates : public ::testing::Test {
+  protected:
+    StatusTemplates() : content(root()), loader(world.engine, content), scenes(world.engine, loader) {
+        for (const char* name : {"Body", "Venom", "Popup"})
+            std::ofstream(content.root() / "templates" / (std::string(name) + ".json"))
+                << R"({"template": ")" << name << R"(", "object": {"name": ")" << name << R"("}})";
+    }
+    std::filesystem::path root() {
+        auto r = world.dataDir.path() / "content";
+        std::filesystem::create_directories(r / "templates");
+        return r;
+    }
+    StatusC& placed(const std::string& name, int health) {
+        StatusC& s = creature(world, name, health);
+        s.transform().setLocalPosition({3, 0, 4});
+        return s;
+    }
+
+    TestWorld world;
+    ContentLibrary content;
+    SceneLoader loader;
+    SceneManager scenes;
+};
+
+TEST_F(StatusTemplates, DeathBodyTakesTheCreaturesPlaceAtOnce) {
+    StatusC& s = placed("Wolf", 10);
+    s.deathBody = {"Body"};
+    Ref<GameObject> wolf = &s.gameObject();
+    EXPECT_EQ(s.OnDamage(50, 0), "50");
+    EXPECT_FALSE(wolf);
+    GameObject* body = world.engine.find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->transform().position(), (Vec3{3, 0, 4}));
+}
+
+TEST_F(StatusTemplates, IcedTickThatKillsACreatureWithABodyEndsSafely) {
+    StatusC& s = placed("Wolf", 5);
+    s.deathBody = {"Body"};
+    s.Popup = {"Popup"};
+    s.ApplyAbnormalStat(4, 3);
+    Ref<GameObject> wolf = &s.gameObject();
+    world.seconds(3);
+    EXPECT_FALSE(wolf);
+    EXPECT_NE(world.engine.find("Body"), nullptr);
+    EXPECT_NE(world.engine.find("Popup"), nullptr);
+}
+
+TEST_F(StatusTemplates, PoisonEffectRidesOnTheCreatureForEachTick) {
+    StatusC& s = placed("Dog", 100);
+    s.poisonEffect = {"Venom"};
+    s.ApplyAbnormalStat(0, 2);
+    GameObject* first = world.engine.find("Dog/Venom");
+    ASSERT_NE(first, nullptr) << "parented to the creature";
+    Ref<GameObject> tick = first;
+    world.seconds(0.75f);
+    EXPECT_FALSE(tick) << "each tick's effect goes with the tick";
+    EXPECT_NE(world.engine.find("Dog/Venom"), nullptr);
+    world.seconds(0.75f);
+    EXPECT_EQ(world.engine.find("Dog/Venom"), nullptr);
+    EXPECT_FALSE(s.poison);
 }
 
 }  // namespace
