@@ -37,8 +37,11 @@ void PlayerStatus::Update() {
     QuestManager* qm = QuestManager::ins;
     if (!qm || !shown(qm->Player)) return;
     const float t = std::clamp(2.5f * engine().time().fixedDeltaTime, 0.f, 1.f);
-    setFills(eatFill_ + (ratio(CurrentEatStatus, EatStatus) - eatFill_) * t,
-             drinkFill_ + (ratio(CurrentDrinkStatus, DrinkStatus) - drinkFill_) * t);
+    // An easing fill only ever nears 0, so a bar without capacity is empty at once.
+    auto ease = [t](float fill, float current, int capacity) {
+        return capacity > 0 ? fill + (ratio(current, capacity) - fill) * t : 0.f;
+    };
+    setFills(ease(eatFill_, CurrentEatStatus, EatStatus), ease(drinkFill_, CurrentDrinkStatus, DrinkStatus));
     if ((eatFill_ <= 0 || drinkFill_ <= 0) && !shown(qm->FailurePanel) && !shown(qm->RevivePanel)) {
         qm->QuestFail(true);
         return;

@@ -11,7 +11,7 @@
 //   fails the quest when a fill is 0 while neither the failure nor the revive panel is shown,
 //   else drains hunger 0.12 and thirst 0.07 per second of scaled time. The current values are
 //   not clamped; the fills stay within 0..1 whether or not a bar image is set.
-// - A capacity of 0 or less reads as an empty bar instead of dividing by it.
+// - A capacity of 0 or less reads as an empty bar at once instead of dividing by it.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
