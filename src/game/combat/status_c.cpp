@@ -13,6 +13,7 @@
 #include "platform/animation/legacy_animation.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
+#include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/scene_loader.h"
@@ -158,7 +159,8 @@ void StatusC::Death() {
 void StatusC::deathOfPlayer() {
     QuestManager* qm = QuestManager::ins;
     if (qm && qm->pauseBtn) qm->pauseBtn->interactable = false;
-    // Touch-input cursor lock and the player's health bar belong to later work.
+    if (Input* input = engine().service<Input>()) input->setCursorLock(false);
+    // The player's health bar belongs to later work.
     callOp(&gameObject(), "HealthBarCanvasC", "OnPlayerDeath");
     fireTrigger(gameObject(), "isDead");
     if (qm && !qm->isCompleted) qm->QuestFail(true);
@@ -287,8 +289,17 @@ GameObject* StatusC::spawn(const TemplateRef& t, bool ownRotation, bool parented
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!loader) return nullptr;
     Transform& self = transform();
-    return loader->instantiate(t, self.position(), ownRotation ? self.rotation() : Quat::identity(),
-                               parented ? &self : nullptr);
+    // Built by hand so that an effect keeps the rotation its template was made with.
+    BuildResult r = loader->buildTemplate(t.name, parented ? &gameObject() : nullptr, gameObject().sceneId());
+    if (!r.ok()) {
+        for (auto& e : r.errors) engine().log().error(e);
+        return nullptr;
+    }
+    GameObject* root = r.roots.front();
+    root->transform().setPosition(self.position());
+    root->transform().setRotation(ownRotation ? self.rotation() : root->transform().localRotation());
+    engine().goLive({root});
+    return root;
 }
 
 void StatusC::destroyEffect(GameObject* effect) {

@@ -10,6 +10,7 @@
 #include "game/quests/quest_manager.h"
 #include "game/quests/quest_world.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
@@ -401,11 +402,14 @@ TEST(StatusDeath, PlayerDeathOffersTheReviveUnlessTheQuestIsDone) {
         QuestWorld w;
         fightQuest(w, "Wolf");
         w.qm->isCompleted = completed;
+        Input input(w.engine);
+        input.setCursorLock(true);
         StatusC& s = *w.player->getComponent<StatusC>();
         s.maxHealth = s.health = 10;
         s.OnDamage(50, 0);
         EXPECT_TRUE(s.dead);
         EXPECT_FALSE(w.qm->pauseBtn->interactable);
+        EXPECT_FALSE(input.cursorLocked());
         EXPECT_EQ(w.shown("RevivePanel"), !completed);
         EXPECT_EQ(w.engine.time().timeScale, completed ? 1.f : 0.f);
         EXPECT_EQ(w.qm->currentScore, 0) << "a player's death earns nothing";
@@ -486,7 +490,8 @@ class StatusTemplates : public ::testing::Test {
     StatusTemplates() : content(root()), loader(world.engine, content), scenes(world.engine, loader) {
         for (const char* name : {"Body", "Venom", "Popup"})
             std::ofstream(content.root() / "templates" / (std::string(name) + ".json"))
-                << R"({"template": ")" << name << R"(", "object": {"name": ")" << name << R"("}})";
+                << R"({"template": ")" << name << R"(", "object": {"name": ")" << name
+                << R"(", "rotation": [0, 90, 0]}})";
     }
     std::filesystem::path root() {
         auto r = world.dataDir.path() / "content";
@@ -496,6 +501,7 @@ class StatusTemplates : public ::testing::Test {
     StatusC& placed(const std::string& name, int health) {
         StatusC& s = creature(world, name, health);
         s.transform().setLocalPosition({3, 0, 4});
+        s.transform().setEulerAngles({0, 30, 0});
         return s;
     }
 
@@ -525,7 +531,9 @@ TEST_F(StatusTemplates, IcedTickThatKillsACreatureWithABodyEndsSafely) {
     world.seconds(3);
     EXPECT_FALSE(wolf);
     EXPECT_NE(world.engine.find("Body"), nullptr);
-    EXPECT_NE(world.engine.find("Popup"), nullptr);
+    GameObject* pop = world.engine.find("Popup");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_NEAR(pop->transform().eulerAngles().y, 30.f, 0.01f) << "a pop-up faces as the creature does";
 }
 
 TEST_F(StatusTemplates, PoisonEffectRidesOnTheCreatureForEachTick) {
@@ -534,6 +542,8 @@ TEST_F(StatusTemplates, PoisonEffectRidesOnTheCreatureForEachTick) {
     s.ApplyAbnormalStat(0, 2);
     GameObject* first = world.engine.find("Dog/Venom");
     ASSERT_NE(first, nullptr) << "parented to the creature";
+    EXPECT_NEAR(first->transform().eulerAngles().y, 90.f, 0.01f) << "poison keeps its template's rotation";
+    EXPECT_EQ(first->transform().position(), (Vec3{3, 0, 4}));
     Ref<GameObject> tick = first;
     world.seconds(0.75f);
     EXPECT_FALSE(tick) << "each tick's effect goes with the tick";
