@@ -87,6 +87,14 @@ class Player {
             e.time().timeScale = valueToFloat(parseArgument(a[0]));
         } else if (isInputVerb(l.verb)) {
             feedInput(l, now);
+        } else if (l.verb == "video") {
+            AdResult r = a[0] == "complete" ? AdResult::Completed
+                         : a[0] == "cancel" ? AdResult::Cancelled
+                                            : AdResult::Failed;
+            if (!rt_.videos().finish(r))
+                note(now, "video " + a[0] + " ignored: no video is showing");
+            else
+                note(now, "video " + a[0]);
         } else if (l.verb == "quit") {
             return false;
         } else if (l.verb == "expect") {

@@ -39,7 +39,8 @@ struct VerbRule {
 };
 constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
                                {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
-                               {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3}};
+                               {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3},
+                               {"video", 1, 1}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -132,6 +133,8 @@ std::optional<PlayScript> parseScript(const std::string& text, const std::string
             return fail("wrong number of words after \"" + sl.verb + "\"");
         if (sl.verb == "pref" && sl.args[0] != "int" && sl.args[0] != "float" && sl.args[0] != "string")
             return fail("pref takes int, float or string");
+        if (sl.verb == "video" && !isOneOf(sl.args[0], {"complete", "cancel", "fail"}))
+            return fail("video takes complete, cancel or fail");
         if (std::string why = checkInputLine(sl); !why.empty()) return fail(why);
         script.lines.push_back(std::move(sl));
     }

@@ -68,6 +68,7 @@ Runtime::Runtime(const RuntimeOptions& options)
     animators_ = std::make_unique<AnimatorControllerLibrary>(content_.root() / "animators");
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
     input_ = std::make_unique<Input>(engine_, &inputSource_);
+    engine_.setService<RewardedVideoProvider>(&videos_);
 }
 
 Runtime::~Runtime() {

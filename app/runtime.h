@@ -14,6 +14,7 @@
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/rewarded_video.h"
 #include "platform/storage/data_directory.h"
 #include "platform/storage/database.h"
 #include "platform/storage/pref_store.h"
@@ -53,6 +54,8 @@ class Runtime {
     Input& input() { return *input_; }
     // What headless play feeds; the Input service reads it.
     ScriptedInputSource& scriptedInput() { return inputSource_; }
+    // Rewarded videos end as the script says.
+    ScriptedRewardedVideo& videos() { return videos_; }
     const DataDirectory& dataDir() const { return dataDir_; }
 
   private:
@@ -69,6 +72,7 @@ class Runtime {
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
+    ScriptedRewardedVideo videos_;
     std::unique_ptr<Input> input_;
 };
 
