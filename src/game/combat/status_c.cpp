@@ -8,6 +8,7 @@
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
 #include "game/quests/game_play.h"
+#include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
@@ -249,7 +250,9 @@ void StatusC::LevelUp(int remainingEXP) {
     }
     health = maxHealth;
     mana = static_cast<float>(maxMana);
-    // PlayerStatus.ins.UpgradeStatus and GamePlay.UpgradePlayer belong to the player-interaction work.
+    if (PlayerStatus::ins) PlayerStatus::ins->UpgradeStatus();
+    // Run by GamePlay so that the presentation outlives whatever happens to this creature.
+    if (GamePlay* gp = GamePlay::ins) gp->startSequence(gp->UpgradePlayer());
 }
 
 // ---------------------------------------------------------------- abnormal states

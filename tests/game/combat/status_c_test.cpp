@@ -7,6 +7,8 @@
 #include "game/combat/ai_friend_c.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/quests/game_play.h"
+#include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
 #include "game/quests/quest_world.h"
 #include "platform/animation/legacy_animation.h"
@@ -459,6 +461,13 @@ TEST(StatusDeath, SendsItsMessageToItsOwnObject) {
 
 TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
     QuestWorld w;
+    w.prefs.setInt("Tutorial", 1);
+    w.start(1);
+    w.qm->StartGame();
+    auto& bars = *w.make<PlayerStatus>("Bars").getComponent<PlayerStatus>();
+    w.make<GamePlay>("GamePlay");
+    w.frames(1);
+    const int eat = bars.EatStatus;
     StatusC& s = creature(w, "Dog", 75);
     s.maxExp = 50;
     s.maxMana = 50;
@@ -482,6 +491,8 @@ TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
     EXPECT_EQ(w.prefs.getInt("MP"), 53);
     EXPECT_EQ(w.prefs.getInt("Exp"), 30);
     EXPECT_EQ(w.prefs.getInt("MaxExp"), s.maxExp);
+    EXPECT_EQ(bars.EatStatus, eat + PlayerStatus::kUpgradeStep) << "the bars grow with the level";
+    EXPECT_TRUE(w.qm->inLevelUp) << "the level-up presentation started";
 }
 
 // Templates on disk, for the bodies, effects and pop-ups a creature creates.
