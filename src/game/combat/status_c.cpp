@@ -84,8 +84,15 @@ void StatusC::Start() {
 }
 
 void StatusC::CalculateStatus() {
-    addAtk = atk + buffAtk + weaponAtk;
-    addMatk = matk + buffMatk + weaponMatk;
+    // Others add to the effective attack directly (the quest manager's level and look bonus at
+    // each quest load); only the part derived here is replaced, so a recalculation at start or
+    // at a buff's end does not take their bonus away.
+    const int outsideAtk = addAtk - derivedAtk_;
+    const int outsideMatk = addMatk - derivedMatk_;
+    derivedAtk_ = atk + buffAtk + weaponAtk;
+    derivedMatk_ = matk + buffMatk + weaponMatk;
+    addAtk = derivedAtk_ + outsideAtk;
+    addMatk = derivedMatk_ + outsideMatk;
     if (health >= maxHealth) health = maxHealth;
     if (mana >= static_cast<float>(maxMana)) mana = static_cast<float>(maxMana);
     totalResist.poisonResist = statusResist.poisonResist + eqResist.poisonResist;

@@ -141,7 +141,9 @@ class StatusC : public Component {
     // also reads empty once they are gone.
     Ref<GameObject> player;
     std::string popDamage;
-    bool inSequence_ = false;  // a damage from our own sequence must not destroy it mid-run
+    bool inSequence_ = false;
+    int derivedAtk_ = 0;   // the share of addAtk and addMatk that CalculateStatus last derived
+    int derivedMatk_ = 0;  // a damage from our own sequence must not destroy it mid-run
 };
 
 }  // namespace pb::game

@@ -164,6 +164,23 @@ TEST(StatusCalculate, DerivesAttackClampsAndSumsResistances) {
     EXPECT_EQ(s.totalResist.stunResist, 44);
 }
 
+TEST(StatusCalculate, AttackBonusGivenByOthersSurvivesStartAndBuffs) {
+    TestWorld w;
+    StatusC& s = creature(w, "Dog", 50);
+    s.atk = 10;
+    s.addAtk += 5;  // the quest manager's level and look bonus, granted before the first frame
+    w.frames(2);
+    EXPECT_EQ(s.addAtk, 15);
+    s.addAtk += 5;  // a reload of the quest grants it again
+    s.ApplyBuff(3, 1, 4);
+    EXPECT_EQ(s.addAtk, 24);
+    w.seconds(1.1f);
+    EXPECT_EQ(s.addAtk, 20);
+    s.atk = 12;
+    s.CalculateStatus();
+    EXPECT_EQ(s.addAtk, 22);
+}
+
 TEST(StatusAbnormal, PoisonTicksAFixedAmountAndNeverKills) {
     TestWorld w;
     StatusC& s = creature(w, "Dog", 250);
