@@ -168,8 +168,8 @@ void StatusC::deathOfPlayer() {
     QuestManager* qm = QuestManager::ins;
     if (qm && qm->pauseBtn) qm->pauseBtn->interactable = false;
     if (Input* input = engine().service<Input>()) input->setCursorLock(false);
-    // The player's health bar belongs to later work.
-    callOp(&gameObject(), "HealthBarCanvasC", "OnPlayerDeath");
+    // Emptying the player's health bar waits for HealthBarCanvasC, whose widgets are not reachable
+    // by name.
     fireTrigger(gameObject(), "isDead");
     if (qm && !qm->isCompleted) qm->QuestFail(true);
 }
@@ -412,7 +412,7 @@ Sequence StatusC::OnIced(int hurtTime) {
             popDamage = OnMagicDamage(engine().random().range(5, 10), static_cast<int>(Elementala::Ice));
             inSequence_ = false;
             if (GameObject* pop = spawn(Popup, true, false))
-                callOp(pop, "DamagePopupC", "SetText", popDamage);
+                setFieldByName(byTypeName(pop, "DamagePopupC"), "damage", popDamage);
         }
         if (health <= 1) health = 1;
         hurtTime -= 1;

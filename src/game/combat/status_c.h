@@ -2,11 +2,14 @@
 // Combat statistics of a fighting creature (the dog, its allies, the enemy animals): damage and
 // healing, death with its quest credit, experience and level-up, timed abnormal states and buffs.
 //
-// Contract: Start runs CalculateStatus and keeps the scene's QuestManager, GamePlay and the object
-// tagged "Player"; there is no per-frame work. Abnormal states and buffs are sequences owned by
-// this component, so they stop with it. A disabled StatusC still answers the damage operations.
-// Components that do not exist yet (health bars, pop-ups, spawners, PlayerStatus, the patrol AI)
-// are reached by their registered type name and skipped when absent.
+// Contract: Start runs CalculateStatus and keeps the object tagged "Player"; the quest manager,
+// GamePlay and PlayerStatus are read through their `ins` when used. There is no per-frame work.
+// Abnormal states and buffs are sequences owned by this component, so they stop with it; a second
+// request for a state or buff in force is dropped. A disabled StatusC still answers the damage
+// operations. Death may destroy this component's object at once (deathBody): callers must not
+// touch the component after a damage operation or Death returns.
+// Components of later work (health bars, pop-ups, the patrol AI, audio) are reached by their
+// registered type name and skipped while they do not exist.
 #include <string>
 #include <vector>
 
