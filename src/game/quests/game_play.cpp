@@ -81,11 +81,8 @@ Image* GamePlay::fillOf(const Ref<GameObject>& button) {
     return first ? first->gameObject().getComponent<Image>() : nullptr;
 }
 
-void GamePlay::heal(int health, float mana) {
-    StatusC* s = playerStats();
-    if (!s) return;
-    s->health = std::min(s->health + health, s->maxHealth);
-    s->mana = std::min(s->mana + mana, static_cast<float>(s->maxMana));
+void GamePlay::heal(int health, int mana) {
+    if (StatusC* s = playerStats()) s->Heal(health, mana);
 }
 
 void GamePlay::setAnimBool(const char* name, bool on) {

@@ -12,7 +12,6 @@
 // - StartEating(false) only starts when `Eatable` exists and carries a rigid body free of
 //   gravity (not yet eaten); otherwise the request is ignored, so the dog is never left in the
 //   eating view with nothing to bring it back.
-// - Healing adds to the player's StatusC health and mana, capped at their maxima.
 #include <string>
 
 #include "platform/core/component.h"
@@ -77,7 +76,7 @@ class GamePlay : public Component {
     void touchCheckPoint(Collider& other);
     void touchReward(Collider& other);
     void flash(const Ref<GameObject>& effect, float sec);
-    void heal(int health, float mana);
+    void heal(int health, int mana);
     void setAnimBool(const char* name, bool on);
     QuestManager* manager();
     StatusC* playerStats();
