@@ -140,7 +140,7 @@ std::string StatusC::damage(int amount, int element, int defence, bool disableOn
 }
 
 void StatusC::Heal(int hp, int mp) {
-    health = std::min(health + hp, maxHealth);
+    health = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(health) + hp, maxHealth));
     mana = std::min(mana + static_cast<float>(mp), static_cast<float>(maxMana));
 }
 
@@ -336,7 +336,7 @@ void StatusC::stopStateClip(const std::string& clip) {
 Sequence StatusC::OnPoison(int hurtTime) {
     if (!inflicted(poison, totalResist.poisonResist)) co_return;
     poison = true;
-    const int tick = (maxHealth * 2) / 100;
+    const int tick = static_cast<int>((static_cast<int64_t>(maxHealth) * 2) / 100);
     while (poison && hurtTime > 0) {
         GameObject* effect = spawn(poisonEffect, false, true);
         co_await wait(0.7);

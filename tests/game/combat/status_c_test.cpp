@@ -139,6 +139,8 @@ TEST(StatusHeal, CapsAtCapacitiesAndLeavesDeathAlone) {
     EXPECT_TRUE(s.dead);
     s.Heal(-5, 0);
     EXPECT_EQ(s.health, 70);
+    s.Heal(std::numeric_limits<int>::max(), 0);
+    EXPECT_EQ(s.health, 75) << "a huge heal fills up instead of wrapping";
 }
 
 TEST(StatusCalculate, DerivesAttackClampsAndSumsResistances) {
