@@ -1,0 +1,63 @@
+#pragma once
+// The game's shared condition flags and event counters, and a component that acts once a counter
+// reaches its value: creates, shows or removes an object and sends it a message.
+//
+// Contract:
+// - The statics live for the whole program; nothing resets them but the program's start (tests
+//   reset them themselves).
+// - Start checks when checkFromStart, Update checks every frame when keepUpdate. A pass with
+//   destroyWhenPass destroys the component's object at the end of the frame.
+// - `targetObject` is the scene object that Enable and Delete act on; Spawn creates
+//   `targetTemplate` when set, else a copy of `targetObject`, so one field need not be both.
+// - An eventId outside the counters never passes instead of reading past them.
+#include <array>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/type_builder.h"
+
+namespace pb::game {
+
+enum class EvAction { Spawn = 0, Enable = 1, Delete = 2, None = 3 };
+
+class GlobalConditionC : public Component {
+  public:
+    static constexpr int kEventVars = 20;
+    static inline std::array<int, kEventVars> eventVar{};
+    static inline bool freezeAll = false;
+    static inline bool freezePlayer = false;
+    static inline bool interacting = false;
+    static inline int playerId = 0;
+
+    int eventId = 1;
+    int conditionValue = 1;
+    Ref<GameObject> targetObject;
+    TemplateRef targetTemplate;
+    EvAction eventAction = EvAction::Spawn;
+    std::string sendMsgTo;
+    bool keepUpdate = false;
+    bool checkFromStart = true;
+    bool destroyWhenPass = true;
+
+    void Start() override;
+    void Update() override;
+    // Returns whether the condition passed (and acted).
+    bool CheckCondition();
+
+  private:
+    void act();
+    void message(GameObject& to);
+};
+
+}  // namespace pb::game
+
+namespace pb {
+template <>
+struct EnumNames<game::EvAction> {
+    static constexpr std::pair<game::EvAction, const char*> values[] = {{game::EvAction::Spawn, "Spawn"},
+                                                                        {game::EvAction::Enable, "Enable"},
+                                                                        {game::EvAction::Delete, "Delete"},
+                                                                        {game::EvAction::None, "None"}};
+};
+}  // namespace pb
