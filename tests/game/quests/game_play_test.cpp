@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/ai_set_c.h"
+#include "game/combat/attack_trigger_c.h"
 #include "game/combat/character_motor_c.h"
 #include "game/combat/follow_player.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/herding_animal.h"
+#include "game/quests/game_controller.h"
 #include "game/quests/player_status.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -264,6 +266,18 @@ TEST(GamePlayLevelUp, LevelUpDisplayRunsThenReloadsTheQuest) {
     EXPECT_FALSE(w.qm->inLevelUp);
     w.seconds(0.6f);
     EXPECT_TRUE(w.shown("InstructionPanel")) << "the quest is loaded afresh";
+}
+
+TEST(GameControllerStart, FindsThePlayerTheMasterAndThePlayersGamePlay) {
+    PlayWorld w;
+    GameObject& master = w.engine.createObject("FollowPoint", &w.player->transform());
+    master.setTag("Master");
+    auto& gc = *w.make<GameController>("GameController").getComponent<GameController>();
+    w.frames(1);
+    EXPECT_EQ(gc.Player.get(), w.player);
+    EXPECT_EQ(gc.Master.get(), &master);
+    EXPECT_EQ(gc.gamePlay.get(), w.gp) << "GamePlay sits on a child of the player";
+    EXPECT_NE(gc.AttackTrigger.get(), nullptr);
 }
 
 }  // namespace

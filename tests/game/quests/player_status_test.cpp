@@ -40,8 +40,13 @@ TEST(PlayerStatusLoad, SavedStatisticsAndDefaultsAreLoadedWithFullBars) {
     for (const Case& c : {Case{false, 75, 50, 1, 0, 50, 30, 30}, Case{true, 90, 60, 4, 7, 80, 40, 50}}) {
         StatusWorld w;
         if (c.saved) {
-            for (auto [key, v] : {std::pair{"HP", c.hp}, {"MP", c.mp}, {"Level", c.level}, {"Exp", c.exp},
-                                  {"MaxExp", c.maxExp}, {"EatStat", c.eat}, {"DrinkStat", c.drink}})
+            for (auto [key, v] : {std::pair{"HP", c.hp},
+                                  {"MP", c.mp},
+                                  {"Level", c.level},
+                                  {"Exp", c.exp},
+                                  {"MaxExp", c.maxExp},
+                                  {"EatStat", c.eat},
+                                  {"DrinkStat", c.drink}})
                 w.prefs.setInt(key, v);
         }
         w.stats().health = 1;
