@@ -7,6 +7,8 @@
 #include "game/combat/ai_friend_c.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/combat/global_condition_c.h"
+#include "game/combat/health_bar_canvas_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
@@ -21,6 +23,8 @@
 #include "platform/storage/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace pb::game {
 
@@ -168,8 +172,10 @@ void StatusC::deathOfPlayer() {
     QuestManager* qm = QuestManager::ins;
     if (qm && qm->pauseBtn) qm->pauseBtn->interactable = false;
     if (Input* input = engine().service<Input>()) input->setCursorLock(false);
-    // Emptying the player's health bar waits for HealthBarCanvasC, whose widgets are not reachable
-    // by name.
+    if (auto* bars = gameObject().getComponent<HealthBarCanvasC>()) {
+        if (bars->hpBar) bars->hpBar->setFillAmount(0);
+        if (bars->hpText) bars->hpText->setText("");
+    }
     fireTrigger(gameObject(), "isDead");
     if (qm && !qm->isCompleted) qm->QuestFail(true);
 }
@@ -237,7 +243,7 @@ bool StatusC::killCounts() const {
 
 void StatusC::gainEXP(int gain) {
     exp += gain;
-    callOp(&gameObject(), "HealthBarCanvasC", "UpdateExp");
+    if (auto* bars = gameObject().getComponent<HealthBarCanvasC>()) bars->UpdateExp();
     // The pop-up of GamePlay.PopUpsPrefab belongs to the player-interaction work.
 }
 
@@ -265,7 +271,7 @@ void StatusC::LevelUp(int remainingEXP) {
 // ---------------------------------------------------------------- abnormal states
 
 void StatusC::ApplyAbnormalStat(int statId, float dur) {
-    // GlobalConditionC.freezePlayer belongs to the combat odds and ends: never set yet.
+    if (GlobalConditionC::freezePlayer) return;
     switch (statId) {
         case 0:
             startSequence(OnPoison(static_cast<int>(dur)));

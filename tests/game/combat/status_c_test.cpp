@@ -7,6 +7,8 @@
 #include "game/combat/ai_friend_c.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/combat/global_condition_c.h"
+#include "game/combat/health_bar_canvas_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
@@ -16,6 +18,8 @@
 #include "platform/physics/box_collider.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "test_world.h"
 
 namespace pb::game {
@@ -219,6 +223,11 @@ TEST(StatusAbnormal, ResistanceAndAStateInForceStopTheInfliction) {
     s.ApplyAbnormalStat(1, 10);  // dropped: it would otherwise keep silence on past 2 s
     w.seconds(1.f);
     EXPECT_FALSE(s.silence);
+    GlobalConditionC::freezePlayer = true;
+    s.ApplyAbnormalStat(0, 5);
+    s.ApplyAbnormalStat(4, 5);
+    GlobalConditionC::freezePlayer = false;
+    EXPECT_FALSE(s.poison || s.iced) << "nothing is inflicted while the world holds the player";
     s.ApplyAbnormalStat(9, 2);
     s.ApplyAbnormalStat(-1, 2);
     EXPECT_FALSE(s.poison || s.silence || s.stun || s.web || s.iced);
@@ -427,10 +436,16 @@ TEST(StatusDeath, PlayerDeathOffersTheReviveUnlessTheQuestIsDone) {
         input.setCursorLock(true);
         StatusC& s = *w.player->getComponent<StatusC>();
         s.maxHealth = s.health = 10;
+        auto& bars = w.player->addComponent<HealthBarCanvasC>();
+        bars.hpBar = w.make<Image>("HpBar").getComponent<Image>();
+        bars.hpText = w.make<Text>("HpText").getComponent<Text>();
+        bars.hpText->setText("10/10");
         s.OnDamage(50, 0);
         EXPECT_TRUE(s.dead);
         EXPECT_FALSE(w.qm->pauseBtn->interactable);
         EXPECT_FALSE(input.cursorLocked());
+        EXPECT_FLOAT_EQ(bars.hpBar->fillAmount, 0.f);
+        EXPECT_EQ(bars.hpText->text, "");
         EXPECT_EQ(w.shown("RevivePanel"), !completed);
         EXPECT_EQ(w.engine.time().timeScale, completed ? 1.f : 0.f);
         EXPECT_EQ(w.qm->currentScore, 0) << "a player's death earns nothing";
@@ -491,8 +506,12 @@ TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
     s.maxExp = 50;
     s.maxMana = 50;
     s.mana = 10;
+    auto& hud = s.gameObject().addComponent<HealthBarCanvasC>();
+    hud.expText = w.make<Text>("ExpText").getComponent<Text>();
+    w.frames(1);
     s.gainEXP(80);
     EXPECT_EQ(s.exp, 80);
+    EXPECT_EQ(hud.expText->text, "80/50") << "the display refreshes at once";
     EXPECT_EQ(s.level, 1);
 
     s.health = 3;
