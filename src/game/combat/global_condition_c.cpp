@@ -28,10 +28,13 @@ void GlobalConditionC::Update() {
 }
 
 bool GlobalConditionC::CheckCondition() {
-    if (eventId < 0 || eventId >= kEventVars) return false;
+    if (gone_ || eventId < 0 || eventId >= kEventVars) return false;
     if (eventVar[static_cast<size_t>(eventId)] < conditionValue) return false;
     act();
-    if (destroyWhenPass) engine().destroy(gameObject());
+    if (destroyWhenPass) {
+        gone_ = true;
+        engine().destroy(gameObject());
+    }
     return true;
 }
 

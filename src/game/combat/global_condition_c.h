@@ -10,6 +10,8 @@
 // - `targetObject` is the scene object that Enable and Delete act on; Spawn creates
 //   `targetTemplate` when set, else a copy of `targetObject`, so one field need not be both.
 // - An eventId outside the counters never passes instead of reading past them.
+// - Once it has passed with destroyWhenPass it checks no more: its object lives to the end of the
+//   frame, and Start and Update of one frame would otherwise act twice.
 #include <array>
 #include <string>
 
@@ -48,6 +50,8 @@ class GlobalConditionC : public Component {
   private:
     void act();
     void message(GameObject& to);
+
+    bool gone_ = false;
 };
 
 }  // namespace pb::game

@@ -153,6 +153,15 @@ TEST_F(Odds, EachConditionActionDoesItsOwnThing) {
     }
 }
 
+TEST_F(Odds, ConditionThatPassesOnStartDoesNotActAgainBeforeItGoes) {
+    GlobalConditionC::eventVar[1] = 1;
+    auto& c = world.make("Cond").addComponent<GlobalConditionC>();
+    c.targetTemplate = {"Wolf"};
+    c.keepUpdate = true;
+    world.frames(3);
+    EXPECT_EQ(count("WolfRoot"), 1u);
+}
+
 TEST_F(Odds, ConditionChecksOnlyWhenAskedAndNeverOutsideTheCounters) {
     GlobalConditionC::eventVar.fill(5);
     GameObject& target = world.make<Receiver>("Target");
