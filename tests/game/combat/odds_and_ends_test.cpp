@@ -400,6 +400,9 @@ TEST_F(Odds, PlayerDisplayEasesHealthAtOnePerSecondAndFollowsMana) {
     EXPECT_EQ(hud.mpText->text, "20/80");
     world.seconds(1);
     EXPECT_FLOAT_EQ(hud.hpBar->fillAmount, 0.5f) << "stops at the target";
+    s.mana = 120;
+    world.frames(1);
+    EXPECT_NEAR(hud.mpBar->fillAmount, 20.7 / 80, 1e-5) << "mana above capacity leaves the fill where it was";
     s.maxMana = 0;
     s.maxExp = 0;
     world.frames(1);
