@@ -4,8 +4,9 @@
 
 namespace pb {
 
-static const bool registered = registerComponent<NavMeshModifier>("NavMeshModifier", [](TypeBuilder<NavMeshModifier>& t) {
-    t.field("area", &NavMeshModifier::area).field("ignoreFromBuild", &NavMeshModifier::ignoreFromBuild);
-});
+static const bool registered =
+    registerComponent<NavMeshModifier>("NavMeshModifier", [](TypeBuilder<NavMeshModifier>& t) {
+        t.field("area", &NavMeshModifier::area).field("ignoreFromBuild", &NavMeshModifier::ignoreFromBuild);
+    });
 
 }  // namespace pb

@@ -20,7 +20,8 @@ void addTerrain(const Terrain& terrain, int area, NavMeshGeometry& g) {
     vertices.reserve(static_cast<size_t>(n) * static_cast<size_t>(n));
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x)
-            vertices.push_back(origin + Vec3{dx * static_cast<float>(x), terrain.normalizedHeight(x, z) * terrain.size.y,
+            vertices.push_back(origin + Vec3{dx * static_cast<float>(x),
+                                             terrain.normalizedHeight(x, z) * terrain.size.y,
                                              dz * static_cast<float>(z)});
     // The same split of each cell as the collider, so agents stand where the dog does.
     std::vector<int> indices;
@@ -47,7 +48,8 @@ void PhysicsGeometrySource::collect(NavMeshGeometry& g) {
         for (BoxCollider* box : go.getComponents<BoxCollider>()) {
             if (!box->isActiveAndEnabled() || box->isTrigger || box->attachedRigidbody()) continue;
             const Transform& t = go.transform();
-            g.addBox(t.transformPoint(box->center), scale(box->size, t.lossyScale()) * 0.5f, t.rotation(), mod->area);
+            g.addBox(t.transformPoint(box->center), scale(box->size, t.lossyScale()) * 0.5f, t.rotation(),
+                     mod->area);
         }
         for (MeshCollider* mesh : go.getComponents<MeshCollider>()) {
             if (!mesh->isActiveAndEnabled() || mesh->isTrigger) continue;
@@ -58,6 +60,5 @@ void PhysicsGeometrySource::collect(NavMeshGeometry& g) {
         }
     }
 }
-
 
 }  // namespace pb
