@@ -1,0 +1,140 @@
+#include "game/combat/bullet_status_c.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <utility>
+
+#include "game/combat/damage_popup_c.h"
+#include "game/combat/show_enemy_health_c.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scene_loader.h"
+
+namespace pb::game {
+
+static const bool registered =
+    registerComponent<BulletStatusC>("BulletStatusC", [](TypeBuilder<BulletStatusC>& t) {
+        t.field("damage", &BulletStatusC::damage)
+            .field("damageMax", &BulletStatusC::damageMax)
+            .field("playerAttack", &BulletStatusC::playerAttack)
+            .field("totalDamage", &BulletStatusC::totalDamage)
+            .field("variance", &BulletStatusC::variance)
+            .field("shooterTag", &BulletStatusC::shooterTag)
+            .field("shooter", &BulletStatusC::shooter)
+            .field("Popup", &BulletStatusC::Popup)
+            .field("hitEffect", &BulletStatusC::hitEffect)
+            .field("CastEffect", &BulletStatusC::CastEffect)
+            .field("flinch", &BulletStatusC::flinch)
+            .field("penetrate", &BulletStatusC::penetrate)
+            .field("AttackType", &BulletStatusC::AttackType)
+            .field("element", &BulletStatusC::element)
+            .field("drainHp", &BulletStatusC::drainHp);
+    });
+
+void BulletStatusC::Setting(int str, int mag, std::string tag, GameObject* owner) {
+    shooterTag = std::move(tag);
+    shooter = owner;
+    playerAttack = AttackType == AtkType::Physic ? str : mag;
+    Random& rnd = engine().random();
+    const int base = rnd.range(damage, damageMax);
+    const int factor = rnd.range(100 - variance, 100 + variance);
+    // Variance 0 leaves an empty factor range, which the random source answers with its lower
+    // bound: exactly 100.
+    totalDamage = static_cast<int>(static_cast<int64_t>(factor) * (playerAttack + base) / 100);
+}
+
+void BulletStatusC::Start() {
+    variance = std::clamp(variance, 1, 100);
+    if (CastEffect) spawn(CastEffect, transform().position(), nullptr);
+}
+
+void BulletStatusC::OnTriggerEnter(Collider& other) {
+    if (spent_) return;
+    GameObject& target = other.gameObject();
+    if (shooterTag == "Player" && target.compareTag("Enemy")) {
+        hit(target, true);
+    } else if (shooterTag == "Enemy" && (target.compareTag("Player") || target.compareTag("Ally"))) {
+        hit(target, false);
+    }
+}
+
+void BulletStatusC::hit(GameObject& target, bool playerSide) {
+    auto* status = target.getComponent<StatusC>();
+    if (!status) {
+        engine().log().error("BulletStatusC: target " + target.name() + " has no StatusC");
+        return;
+    }
+    // The damage may destroy the target (a death body takes its place), so everything read from
+    // it afterwards is taken now.
+    Ref<GameObject> targetRef = &target;
+    const Vec3 targetAt = target.transform().position();
+    const int capacity = status->maxHealth;
+    const std::string targetName = target.name();
+
+    DamagePopupC* pop = playerSide ? popupAt(targetAt, "") : nullptr;
+    popDamage = AttackType == AtkType::Physic ? status->OnDamage(totalDamage, element)
+                                              : status->OnMagicDamage(totalDamage, element);
+    if (playerSide) {
+        if (shooter) {
+            if (auto* display = shooter->getComponent<ShowEnemyHealthC>())
+                display->GetHP(capacity, targetRef.get(), targetName);
+        }
+        if (pop) pop->damage = popDamage;
+    } else {
+        popupAt(transform().position(), popDamage);
+    }
+    if (hitEffect) {
+        const Quat rot = transform().rotation();
+        spawn(hitEffect, transform().position(), &rot);
+    }
+    // Flinching goes through the enemy AI's and the player controller's Flinch, which take a
+    // direction the message system cannot carry yet: the step waits for that work.
+    drain();
+    if (!penetrate) {
+        spent_ = true;
+        engine().destroy(gameObject());
+    }
+}
+
+void BulletStatusC::drain() {
+    if (drainHp <= 0 || !shooter) return;
+    if (popDamage == "Miss" || popDamage == "Evaded" || popDamage == "Guard" || popDamage == "Invulnerable")
+        return;
+    int n = 0;
+    const char* end = popDamage.data() + popDamage.size();
+    auto [ptr, ec] = std::from_chars(popDamage.data(), end, n);
+    // Any other text is no amount of damage: nothing to drain from it.
+    if (ec != std::errc() || ptr != end) return;
+    const int64_t product = static_cast<int64_t>(drainHp) * n;
+    const int heal = product < 100 ? 1 : static_cast<int>(product / 100);
+    const Vec3 at = shooter->transform().position() + Vec3{0, kHealPopupRise, 0};
+    if (DamagePopupC* pop = popupAt(at, std::to_string(heal))) pop->fontStyle.textColor = {0, 1, 0};
+    if (auto* s = shooter->getComponent<StatusC>()) s->Heal(heal, 0);
+}
+
+GameObject* BulletStatusC::spawn(const TemplateRef& t, const Vec3& at, const Quat* rotation) {
+    SceneLoader* loader = engine().service<SceneLoader>();
+    if (!t || !loader) return nullptr;
+    // Built by hand so that an effect without a given rotation keeps its template's own.
+    BuildResult r = loader->buildTemplate(t.name, nullptr, gameObject().sceneId());
+    if (!r.ok()) {
+        for (auto& e : r.errors) engine().log().error(e);
+        return nullptr;
+    }
+    GameObject* root = r.roots.front();
+    root->transform().setPosition(at);
+    if (rotation) root->transform().setRotation(*rotation);
+    engine().goLive({root});
+    return root;
+}
+
+DamagePopupC* BulletStatusC::popupAt(const Vec3& at, const std::string& text) {
+    const Quat rot = transform().rotation();
+    GameObject* go = spawn(Popup, at, &rot);
+    auto* pop = go ? go->getComponent<DamagePopupC>() : nullptr;
+    if (pop) pop->damage = text;
+    return pop;
+}
+
+}  // namespace pb::game
