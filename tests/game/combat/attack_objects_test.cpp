@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/combat/bullet_child_get_damage_c.h"
 #include "game/combat/bullet_status_c.h"
+#include "game/combat/damage_area_c.h"
 #include "game/combat/damage_popup_c.h"
+#include "game/combat/gain_exp_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
 #include "platform/physics/physics_world.h"
@@ -308,6 +311,38 @@ TEST_F(AttackObjects, PlayersHitTellsTheEnemyHealthDisplayAndShowsTheHitEffect) 
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->transform().position(), (Vec3{9, 0, 0}));
     EXPECT_NEAR(spark->transform().eulerAngles().y, 30.f, 0.01f) << "the attack object's rotation";
+}
+
+TEST_F(AttackObjects, ChildPartDealsItsMastersDamageForItsMastersSide) {
+    BulletStatusC& master = bullet("Enemy", 40, {-50, 0, 0});
+    GameObject& flame = world.engine.createObject("Flame");
+    auto& own = flame.addComponent<BulletStatusC>();
+    flame.addComponent<BulletChildGetDamageC>().master = &master.gameObject();
+    step();
+    EXPECT_EQ(own.totalDamage, 40);
+    EXPECT_EQ(own.shooterTag, "Enemy");
+}
+
+TEST_F(AttackObjects, DamageZoneHurtsOnlyThePlayerEachTimeItEnters) {
+    GameObject& zone = world.engine.createObject("Thorns");
+    auto& area = zone.addComponent<DamageAreaC>();
+    area.damage = 30;
+    for (auto [tag, healthAfter] : {std::pair{"Player", 70}, {"Ally", 100}, {"Enemy", 100}}) {
+        StatusC& s = creature("Walker", tag, {50, 0, 0});
+        area.OnTriggerEnter(*s.gameObject().getComponent<SphereCollider>());
+        EXPECT_EQ(s.health, healthAfter) << tag;
+        world.engine.destroy(s.gameObject());
+        step();
+    }
+}
+
+TEST_F(AttackObjects, ExperiencePickUpGivesThePlayerItsGainOnce) {
+    StatusC& dog = creature("Dog", "Player", {0, 0, 0});
+    dog.maxExp = 100;
+    GameObject& orb = world.engine.createObject("Orb");
+    orb.addComponent<GainEXPC>().expGain = 20;
+    step(3);
+    EXPECT_EQ(dog.exp, 20);
 }
 
 }  // namespace
