@@ -595,11 +595,6 @@ void QuestManager::DrinkWater() {
 
 // ---------------------------------------------------------------- seams
 
-void QuestManager::ActivateReward() {
-    engine().log().warning("quest reward items are not built yet; quest " + std::to_string(currentQuest + 1) +
-                           " waits for its reward");
-}
-
 Sequence QuestManager::CutSceneController(int i) {
     // Cut scenes are not built yet: say so and go on as if this one had been skipped.
     engine().log().warning("cut scene " + std::to_string(i) + " is not built yet; skipped");

@@ -165,6 +165,18 @@ class QuestManager : public Component {
     void ActivateReward();
     Sequence CutSceneController(int i);
 
+    // --- rewards, rewarded videos and revive ---
+    static constexpr int kRevivePrice = 1000;
+    static constexpr int kRewardedPlacement = 3;
+    void GetReward();
+    void Oncap(int id);
+    // Only a video that completed reaches videoWatched; any other end pays nothing.
+    void WatchVideoForReviveAndReward(int val);
+    void videoWatched();
+    void DoubleReward();
+    // Refills health, mana, hunger and thirst in part; refused below kRevivePrice when paying.
+    void RevivePlayer(bool useCash);
+
     // The quest being played, or null when the index is outside the table.
     const QuestReqs* currentQuestReqs() const;
 
