@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/combat/bullet_child_get_damage_c.h"
+#include "game/combat/bullet_shot_c.h"
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/damage_area_c.h"
 #include "game/combat/damage_popup_c.h"
@@ -343,6 +344,40 @@ TEST_F(AttackObjects, ExperiencePickUpGivesThePlayerItsGainOnce) {
     orb.addComponent<GainEXPC>().expGain = 20;
     step(3);
     EXPECT_EQ(dog.exp, 20);
+}
+
+// A shot flies along its own rotated direction through a row of enemies.
+TEST_F(AttackObjects, ShotStopsAtItsFirstEnemyUnlessPiercingOrAnEnemysOwn) {
+    struct Case {
+        const char* what;
+        const char* side;
+        bool penetrate;
+        bool passesThrough;
+    };
+    const Case cases[] = {
+        {"player's fire ball", "Player", false, false},
+        {"piercing fire ball", "Player", true, true},
+        {"enemy's projectile", "Enemy", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatusC& wolf = creature("Wolf", "Enemy", {0, 0, 3});
+        BulletStatusC& b = bullet(c.side, 15, {0, 0, 0});
+        b.transform().setEulerAngles({0, 0, 0});
+        b.penetrate = c.penetrate;
+        auto& shot = b.gameObject().addComponent<BulletShotC>();
+        shot.Speed = 10;
+        Ref<GameObject> ball = &b.gameObject();
+        step(25);  // 0.5 s at 10 units a second: well past the wolf
+        EXPECT_EQ(static_cast<bool>(ball), c.passesThrough);
+        if (ball) {
+            EXPECT_NEAR(ball->transform().position().z, 4.8f, 0.25f);
+            step(30);
+            EXPECT_FALSE(ball) << "gone after its duration";
+        }
+        world.engine.destroy(wolf.gameObject());
+        step();
+    }
 }
 
 }  // namespace
