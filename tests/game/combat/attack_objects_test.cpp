@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/combat/bullet_child_get_damage_c.h"
+#include "game/combat/bullet_set_parent_c.h"
 #include "game/combat/bullet_shot_c.h"
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/damage_area_c.h"
@@ -378,6 +379,22 @@ TEST_F(AttackObjects, ShotStopsAtItsFirstEnemyUnlessPiercingOrAnEnemysOwn) {
         world.engine.destroy(wolf.gameObject());
         step();
     }
+}
+
+TEST_F(AttackObjects, PinnedAttackFollowsItsShooterAtTheShootersDepth) {
+    GameObject& dog = creature("Dog", "Player", {0, 0, 7}).gameObject();
+    BulletStatusC& b = bullet("Player", 15, {2, 1, -3}, &dog);
+    auto& pin = b.gameObject().addComponent<BulletSetParentC>();
+    pin.setRotation = true;
+    pin.rotationSetTo = {0, 90, 0};
+    Ref<GameObject> swipe = &b.gameObject();
+    step();
+    EXPECT_EQ(swipe->transform().position(), (Vec3{2, 1, 7}));
+    EXPECT_NEAR(swipe->transform().eulerAngles().y, 90.f, 0.01f);
+    dog.transform().translate({5, 0, 0});
+    EXPECT_NEAR(swipe->transform().position().x, 7.f, 1e-4f) << "it moves with the shooter";
+    step(60);
+    EXPECT_FALSE(swipe) << "gone after its duration";
 }
 
 }  // namespace
