@@ -196,7 +196,7 @@ void GamePlay::touchReward(Collider& other) {
     QuestManager* qm = manager();
     if (!qm) return;
     qm->RewardCollected = true;
-    // The quest manager's GetReward (the fixed quest rewards) is not built yet; skipped.
+    qm->GetReward();
     qm->currentScore += engine().random().range(50, 100);
     qm->CheckQuestProgress();
 }
