@@ -6,6 +6,9 @@ namespace pb::game {
 static const bool registered = registerComponent<AIfriendC>("AIfriendC", [](TypeBuilder<AIfriendC>& t) {
     t.field("master", &AIfriendC::master)
         .field("freeze", &AIfriendC::freeze)
-        .field("useMecanim", &AIfriendC::useMecanim);
+        .field("useMecanim", &AIfriendC::useMecanim)
+        .op("Flinch", &AIfriendC::Flinch);
 });
+
+void AIfriendC::Flinch(Vec3) {}
 }  // namespace pb::game

@@ -3,6 +3,7 @@
 // freeze flag and master the quest manager sets; following and fighting arrive with the combat work.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 
 namespace pb::game {
 
@@ -12,6 +13,9 @@ class AIfriendC : public Component {
     Ref<GameObject> followTarget;
     bool freeze = false;
     bool useMecanim = false;
+
+    // Hurt reaction; reached through the message "Flinch" from attack objects.
+    void Flinch(Vec3 dir);
 };
 
 }  // namespace pb::game

@@ -7,6 +7,9 @@ static const bool registered = registerComponent<AIsetC>("AIsetC", [](TypeBuilde
     t.field("Agressive", &AIsetC::Agressive)
         .field("followTarget", &AIsetC::followTarget)
         .field("useMecanim", &AIsetC::useMecanim)
-        .field("HealthCanvas", &AIsetC::HealthCanvas);
+        .field("HealthCanvas", &AIsetC::HealthCanvas)
+        .op("Flinch", &AIsetC::Flinch);
 });
+
+void AIsetC::Flinch(Vec3) {}
 }  // namespace pb::game

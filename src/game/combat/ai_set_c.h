@@ -3,6 +3,7 @@
 // that taking the player out of play clears; chasing and attacking arrive with the combat work.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/ui/canvas.h"
 
 namespace pb::game {
@@ -13,6 +14,9 @@ class AIsetC : public Component {
     Ref<GameObject> followTarget;
     bool useMecanim = false;
     Ref<Canvas> HealthCanvas;
+
+    // Hurt reaction; called directly and through the message "Flinch" by attack objects.
+    void Flinch(Vec3 dir);
 };
 
 }  // namespace pb::game

@@ -1,24 +1,97 @@
 #pragma once
-// The player's attack controller. This form carries the two cameras the quest manager switches
-// between and the howl's hearing window; attacks and skills arrive with the combat work.
+// The player's attack controller: melee combo hits, skill casts, the aimed attack point, the hurt
+// reaction, the howl and the two special attacks of the display (fire ball 0, energy ball 1) with
+// their unlock levels, charges ("AttackCount" + id) and cool-downs.
 //
 // Howl: 0.25 s after the call, isHowling is set for 0.5 s of scaled game time (herding and
 // patrolling animals read it). Deactivating the dog stops the howl's sequence, so OnDisable
 // clears isHowling: a howl cut short never leaves animals hearing a howl that is over.
+#include <string>
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/core/sequence.h"
+#include "platform/core/type_builder.h"
 
 namespace pb::game {
 
+class QuestManager;
+class GamePlay;
+
+// Movement rule while attacking.
+enum class whileAtk { MeleeFwd = 0, Immobile = 1, WalkFree = 2 };
+// Aiming rule of the attack point.
+enum class AimType { Normal = 0, Raycast = 1 };
+
+struct SkillSetting {
+    std::string skillName;
+    std::string icon;
+    TemplateRef skillPrefab;
+    Ref<GameObject> AttackPoint;
+    std::string skillAnimation;  // clip / animator state name
+    int manaCost = 0;
+    float castTime = 0.5f;
+    float skillDelay = 0.3f;
+    std::string description;
+    TemplateRef castEffect;
+    std::string sendMsg;
+    whileAtk whileAttack = whileAtk::MeleeFwd;
+};
+
 class AttackTriggerC : public Component {
   public:
+    struct AtkSound {
+        std::vector<std::string> attackComboVoice = std::vector<std::string>(3);
+        std::string magicCastVoice;
+        std::string hurtVoice;
+    };
+
     static inline AttackTriggerC* ins = nullptr;
+
+    Ref<GameObject> mainModel;
+    QuestManager* QM = nullptr;
+    Ref<GamePlay> gameplay;
+    Ref<GameObject> attackPoint;
+    Ref<GameObject> cameraZoomPoint;
+    TemplateRef attackPrefab;
+    bool useMecanim = true;
+    whileAtk whileAttack = whileAtk::MeleeFwd;
+    AimType aimingType = AimType::Normal;
+    bool atkDelay = false;
+    bool freeze = false;
+    float attackSpeed = 0.15f;
+    double nextFire = 0;
+    float atkDelay1 = 0.1f;
+    std::vector<std::string> attackCombo = std::vector<std::string>(3);
+    float attackAnimationSpeed = 1;
+    std::vector<SkillSetting> skill = std::vector<SkillSetting>(3);
+    Ref<GameObject> SpecialAttack;
+    // Set while an immobile hit runs; read by the obstruction detector.
+    bool isAttacking = false;
+    std::string hurt;
+    std::string specialAttackAnimation;
+    std::string HowlingAnimation;
+    bool meleefwd = false;
+    bool callMade = false;
+    bool isCasting = false;
+    int c = 0;
+    int conCombo = 0;
     Ref<GameObject> Maincam;
     Ref<GameObject> OtherCam;
+    TemplateRef MaincamPrefab;
+    TemplateRef attackPointPrefab;
+    int str = 0;
+    int matk = 0;
+    bool flinch = false;
+    int skillEquip = 0;
+    Vec3 knock{};
+    AtkSound sound;
+    Ref<GameObject> pet;
+    Ref<GameObject> castEff;
+    int currentAttackId = 0;
     bool isHowling = false;
-    // Set by the melee work while an immobile hit runs; read by the obstruction detector.
-    bool isAttacking = false;
 
     void Awake() override { ins = this; }
     void OnDisable() override;
@@ -26,8 +99,16 @@ class AttackTriggerC : public Component {
         if (ins == this) ins = nullptr;
     }
 
+    // Hurt reaction; called by attack objects that hit the dog.
+    void Flinch(Vec3 dir);
+    // A display button of a special attack (0 fire ball, 1 energy ball).
+    void MagicAttack(int id);
+    // A rewarded video for attacks was watched: 3 more charges of the attack that ran out.
+    void watchVideoReward();
     // The howl button's operation.
     void Howl();
+    void WhileAttackSet(int watk);
+
     Sequence Howling();
 };
 

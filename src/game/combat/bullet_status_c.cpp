@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/combat/ai_friend_c.h"
+#include "game/combat/attack_trigger_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "platform/core/engine.h"
@@ -88,13 +90,29 @@ void BulletStatusC::hit(GameObject& target, bool playerSide) {
         const Quat rot = transform().rotation();
         spawn(hitEffect, transform().position(), &rot);
     }
-    // Flinching goes through the enemy AI's and the player controller's Flinch, which take a
-    // direction the message system cannot carry yet: the step waits for that work.
+    if (flinch) makeFlinch(targetRef, targetAt, playerSide);
     drain();
     if (!penetrate) {
         spent_ = true;
         engine().destroy(gameObject());
     }
+}
+
+void BulletStatusC::makeFlinch(const Ref<GameObject>& target, const Vec3& targetAt, bool playerSide) {
+    // The damage may have killed and removed the target: a body that is gone has nothing to flinch.
+    if (!target) return;
+    const Vec3 dir = (targetAt - transform().position()).normalized();
+    GameObject& go = *target;
+    // The message reaches the enemy AI's and the player controller's own Flinch by name, so it is
+    // the one call: calling them directly as well would make every hit hurt twice.
+    if (!playerSide && go.compareTag("Ally")) {
+        // A switched-off ally (frozen out of play, or dead) does not react.
+        if (auto* ally = go.getComponent<AIfriendC>(); ally && !ally->enabled()) {
+            if (auto* attack = go.getComponent<AttackTriggerC>()) attack->Flinch(dir);
+            return;
+        }
+    }
+    engine().sendMessage(go, "Flinch", dir);
 }
 
 void BulletStatusC::drain() {

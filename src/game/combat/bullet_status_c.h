@@ -53,6 +53,7 @@ class BulletStatusC : public Component {
 
   private:
     void hit(GameObject& target, bool playerSide);
+    void makeFlinch(const Ref<GameObject>& target, const Vec3& targetAt, bool playerSide);
     void drain();
     GameObject* spawn(const TemplateRef& t, const Vec3& at, const Quat* rotation);
     DamagePopupC* popupAt(const Vec3& at, const std::string& text);

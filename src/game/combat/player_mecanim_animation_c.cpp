@@ -22,6 +22,14 @@ void PlayerMecanimAnimationC::RunOrWalk() {
     engine().log().event(RunToggle::isRunning ? "dog runs" : "dog walks");
 }
 
+void PlayerMecanimAnimationC::AttackAnimation(const std::string& state) {
+    if (animator && !state.empty()) animator->play(state);
+}
+
+void PlayerMecanimAnimationC::PlayAnim(const std::string& state) {
+    AttackAnimation(state);
+}
+
 static const bool registered = registerComponent<PlayerMecanimAnimationC>(
     "PlayerMecanimAnimationC", [](TypeBuilder<PlayerMecanimAnimationC>& t) {
         t.field("animator", &PlayerMecanimAnimationC::animator)
@@ -29,7 +37,9 @@ static const bool registered = registerComponent<PlayerMecanimAnimationC>(
             .field("moveVerticalState", &PlayerMecanimAnimationC::moveVerticalState)
             .field("jumpState", &PlayerMecanimAnimationC::jumpState)
             .field("hurtState", &PlayerMecanimAnimationC::hurtState)
-            .op("RunOrWalk", &PlayerMecanimAnimationC::RunOrWalk);
+            .op("RunOrWalk", &PlayerMecanimAnimationC::RunOrWalk)
+            .op("AttackAnimation", &PlayerMecanimAnimationC::AttackAnimation)
+            .op("PlayAnim", &PlayerMecanimAnimationC::PlayAnim);
     });
 
 }  // namespace pb::game

@@ -24,6 +24,9 @@ class PlayerMecanimAnimationC : public Component {
     void Update() override;
     // Refused while walking with less than 10 stamina; otherwise flips the shared toggle.
     void RunOrWalk();
+    // Plays that animator state at once (combo hits, skills, stun and web reactions).
+    void AttackAnimation(const std::string& state);
+    void PlayAnim(const std::string& state);
 
   private:
     Ref<StatusC> Stats;

@@ -54,7 +54,7 @@ struct FieldInfo {
     std::function<void(const Component&, Component&, RemapContext&)> copy;
 };
 
-enum class ArgKind { None, Bool, Int, Float, String, Object };
+enum class ArgKind { None, Bool, Int, Float, String, Object, Vector };
 
 struct OperationInfo {
     std::string name;

@@ -79,8 +79,10 @@ void FieldCodec<Value>::decode(const nlohmann::json& j, Value& out, DecodeContex
         out = j.get<std::string>();
     else if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string())
         out = Ref<GameObject>(ctx.resolveObject(j["object"].get<std::string>()));
+    else if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number())
+        out = Vec3{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     else
-        ctx.error("expected an argument (true/false, number, text or {\"object\": path}), found " +
+        ctx.error("expected an argument (true/false, number, text, [x, y, z] or {\"object\": path}), found " +
                   detail::jsonKind(j));
 }
 

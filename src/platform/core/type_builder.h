@@ -256,6 +256,8 @@ constexpr ArgKind argKindOf() {
         return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string>)
         return ArgKind::String;
+    else if constexpr (std::is_same_v<D, Vec3>)
+        return ArgKind::Vector;
     else
         return ArgKind::Object;
 }
@@ -273,6 +275,8 @@ std::decay_t<A> argFromValue(const Value& v) {
         return static_cast<D>(valueToFloat(v));
     else if constexpr (std::is_same_v<D, std::string>)
         return valueToString(v);
+    else if constexpr (std::is_same_v<D, Vec3>)
+        return valueToVec3(v);
     else if constexpr (std::is_same_v<D, Ref<GameObject>>) {
         auto* r = std::get_if<Ref<GameObject>>(&v);
         return r ? *r : Ref<GameObject>();

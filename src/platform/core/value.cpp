@@ -44,7 +44,14 @@ std::string valueToString(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&v)) return std::to_string(*f);
     if (auto* o = std::get_if<Ref<GameObject>>(&v)) return *o ? (*o)->name() : "";
+    if (auto* d = std::get_if<Vec3>(&v))
+        return std::to_string(d->x) + " " + std::to_string(d->y) + " " + std::to_string(d->z);
     return "";
+}
+
+Vec3 valueToVec3(const Value& v) {
+    if (auto* d = std::get_if<Vec3>(&v)) return *d;
+    return {};
 }
 
 }  // namespace pb
