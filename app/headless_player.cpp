@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "platform/input/key_code.h"
@@ -81,6 +82,7 @@ class Player {
             if (a[0] == "int") rt_.prefs().setInt(a[1], valueToInt(parseArgument(a[2])));
             if (a[0] == "float") rt_.prefs().setFloat(a[1], valueToFloat(parseArgument(a[2])));
             if (a[0] == "string") rt_.prefs().setString(a[1], a[2]);
+            if (a[0] == "fund") rt_.wallet().setFunds(a[1], valueToInt(parseArgument(a[2])));
         } else if (l.verb == "load") {
             rt_.scenes().loadScene(a[0]);
         } else if (l.verb == "timescale") {
@@ -207,6 +209,31 @@ class Player {
                 if (want != "_" && std::abs(got[i] - valueToFloat(parseArgument(want))) > tol) return false;
             }
             return true;
+        }
+        if (what == "pref") {
+            // expect pref int|float|string KEY VALUE; a key with spaces needs quotes.
+            if (!need(4)) return false;
+            PrefStore& p = rt_.prefs();
+            const std::string& key = a[2];
+            std::optional<std::string> got;
+            const auto type = p.typeOf(key);
+            if (a[1] == "int") {
+                if (type == PrefType::Int) got = std::to_string(p.getInt(key));
+            } else if (a[1] == "float") {
+                if (type == PrefType::Float) got = std::to_string(p.getFloat(key));
+            } else if (a[1] == "string") {
+                if (type == PrefType::String) got = p.getString(key);
+            } else {
+                why = "expect pref takes int, float or string, not \"" + a[1] + "\"";
+                return false;
+            }
+            if (!got) {
+                why = "no " + a[1] + " is stored under \"" + key + "\"";
+                return false;
+            }
+            why = "\"" + key + "\" holds " + *got;
+            if (a[1] == "float") return std::abs(std::stof(*got) - valueToFloat(parseArgument(a[3]))) < 1e-4f;
+            return *got == a[3];
         }
         why = "unknown expectation \"" + what + "\"";
         return false;

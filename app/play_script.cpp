@@ -131,8 +131,8 @@ std::optional<PlayScript> parseScript(const std::string& text, const std::string
         if (!rule) return fail("unknown verb \"" + sl.verb + "\"");
         if (sl.args.size() < rule->minArgs || sl.args.size() > rule->maxArgs)
             return fail("wrong number of words after \"" + sl.verb + "\"");
-        if (sl.verb == "pref" && sl.args[0] != "int" && sl.args[0] != "float" && sl.args[0] != "string")
-            return fail("pref takes int, float or string");
+        if (sl.verb == "pref" && !isOneOf(sl.args[0], {"int", "float", "string", "fund"}))
+            return fail("pref takes int, float, string or fund");
         if (sl.verb == "video" && !isOneOf(sl.args[0], {"complete", "cancel", "fail"}))
             return fail("video takes complete, cancel or fail");
         if (std::string why = checkInputLine(sl); !why.empty()) return fail(why);

@@ -6,12 +6,13 @@
 //   # a comment
 //   at 2.5 press Canvas/InstructionPanel/OkButton
 //   at 3 send GamePlay/QuestManager QuestFail true
-//   at 0 pref int Tutorial 1          (pref int|float|string KEY VALUE)
+//   at 0 pref int Tutorial 1          (pref int|float|string|fund KEY VALUE)
 //   at 0 load Loading
 //   at 9 expect scene LevelSelection
 //   at 9 expect active Canvas/SuccessPanel      (or: expect inactive PATH)
 //   at 9 expect coins 250                        (or: expect coins >= 100)
 //   at 9 expect text Canvas/Score/Text 250
+//   at 9 expect pref int "1Hats 9" 1            (expect pref int|float|string KEY VALUE)
 //   at 9 quit
 //   at 1 axis Horizontal 0.5          (held until changed; 0 releases; "Mouse X" needs quotes)
 //   at 1 button Jump down             (down, up, or tap: down for one frame, up the next)

@@ -50,7 +50,7 @@ TEST(PlayScript, MalformedLinesAreNamed) {
         {"# fine\nat 1 jump", "demo:2: unknown verb \"jump\""},
         {"at 1 press", "demo:1: wrong number of words"},
         {"press A", "demo:1: expected \"at SECONDS VERB ...\""},
-        {"at 1 pref bool X 1", "demo:1: pref takes int, float or string"},
+        {"at 1 pref bool X 1", "demo:1: pref takes int, float, string or fund"},
         {"at 1 expect text A \"open", "demo:1: unclosed quote"},
         {"at -1 quit", "demo:1: \"-1\" is not a time"},
     };
