@@ -77,6 +77,9 @@ void BulletStatusC::hit(GameObject& target, bool playerSide) {
     DamagePopupC* pop = playerSide ? popupAt(targetAt, "") : nullptr;
     popDamage = AttackType == AtkType::Physic ? status->OnDamage(totalDamage, element)
                                               : status->OnMagicDamage(totalDamage, element);
+    // The headless timeline shows every hit as the pop-up would.
+    engine().log().event((shooter ? shooter->name() : gameObject().name()) + " hits " + targetName + ": " +
+                         popDamage);
     if (playerSide) {
         if (shooter) {
             if (auto* display = shooter->getComponent<ShowEnemyHealthC>())

@@ -151,6 +151,7 @@ void StatusC::Heal(int hp, int mp) {
 void StatusC::Death() {
     GameObject& go = gameObject();
     if (!sendMsgWhenDead.empty()) sendMessage(go, sendMsgWhenDead);
+    engine().log().event(go.name() + " dies");
     if (go.compareTag("Player")) deathOfPlayer();
     if (go.compareTag("Ally")) deathOfAlly();
     if (go.compareTag("Enemy")) deathOfEnemy();
