@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "../quests/quest_world.h"
@@ -13,6 +15,9 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
+#include "platform/scene/content_library.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 
 namespace pb::game {
@@ -46,6 +51,9 @@ TEST(Camera, ScreenPointsMapThroughThePinholeProjection) {
 // standing 10 m in front of it, picked by tapping where they appear on the screen.
 struct SuperAttackWorld {
     test::QuestWorld w;
+    ContentLibrary content{contentRoot()};
+    SceneLoader loader{w.engine, content};
+    SceneManager scenesManager{w.engine, loader};
     ScriptedInputSource source;
     Input input{w.engine, &source};
     PhysicsWorld physics{w.engine};
@@ -99,6 +107,15 @@ struct SuperAttackWorld {
         patrol->Target = &marker;
         patrol->SelectedParticles = &particles;
         return {&go, patrol, stats};
+    }
+
+    // The attack effect, made facing sideways so that its own rotation shows.
+    std::filesystem::path contentRoot() {
+        auto r = w.dataDir.path() / "content";
+        std::filesystem::create_directories(r / "templates");
+        std::ofstream(r / "templates" / "Blast.json")
+            << R"({"template": "Blast", "object": {"name": "Blast", "rotation": [0, 90, 0]}})";
+        return r;
     }
 
     // Where a point in front of the camera appears on its screen.
@@ -181,8 +198,19 @@ TEST(HitOnpoint, TheAttackKillsEachPickHalfASecondApartAndShowsTheSpentAttackAtT
     for (auto& e : enemies) s.tap(e);
     ASSERT_EQ(s.atk->noOfEnemies, 3);
 
+    GameObject& cast = s.w.engine.createObject("CastEffect");
+    cast.setActive(false);
+    s.atk->CastEffect = &cast;
+    s.atk->SpecialAttackPrefab = {"Blast"};
+    s.w.player->transform().setPosition({1, 0, 2});
     s.atk->BeginSuperAttack();
     EXPECT_FLOAT_EQ(s.timeScale(), 0.7f);
+    EXPECT_TRUE(cast.activeSelf());
+    GameObject* blast = s.w.engine.find("Blast");
+    ASSERT_NE(blast, nullptr);
+    EXPECT_TRUE(blast->activeInHierarchy());
+    EXPECT_EQ(blast->transform().position(), (Vec3{1, 0, 2}));
+    EXPECT_NEAR(blast->transform().eulerAngles().y, 90, 1e-3f);
     EXPECT_FALSE(s.attackBtn->activeSelf());
     EXPECT_EQ(s.atk->AttackLeft, 1);
     EXPECT_EQ(s.w.prefs.getInt("S_Atk", -1), 1);
@@ -206,6 +234,7 @@ TEST(HitOnpoint, TheAttackKillsEachPickHalfASecondApartAndShowsTheSpentAttackAtT
 
     EXPECT_NEAR(s.w.engine.time().time - begun, 1.5 + 3 * 0.5 + 1, 0.03);
     EXPECT_EQ(s.count->text, "1");
+    EXPECT_FALSE(cast.activeSelf());
     EXPECT_FALSE(s.atk->GetTarget);
     EXPECT_EQ(s.atk->noOfEnemies, 0);
     EXPECT_TRUE(s.w.shown("GameBtns"));

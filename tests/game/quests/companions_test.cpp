@@ -12,6 +12,8 @@
 #include "game/quests/spawn_pet_c.h"
 #include "game/quests/spawn_player_c.h"
 #include "platform/animation/animator.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -142,6 +144,15 @@ TEST(CompanionButtons, CallingTheClanGivesEachMemberTheDogsMasterPoint) {
     p.w.qm->CallyourClan();
     EXPECT_FALSE(p.clan.usable());
     EXPECT_FALSE(p.clan.messageShown());
+}
+
+TEST(CompanionButtons, TheHowlButtonMakesTheDogHowl) {
+    ControlPanel p;
+    auto* attack = p.w.player->getComponent<AttackTriggerC>();
+    ASSERT_EQ(AttackTriggerC::ins, attack);
+    p.w.qm->Howl();
+    p.w.seconds(0.3f);
+    EXPECT_TRUE(attack->isHowling);
 }
 
 TEST(CareButton, TheQuestDecidesBetweenAMessageTheScreenAndAnUnusableButton) {
@@ -385,6 +396,8 @@ TEST(SpawnPlayerC, ADogInTheSceneGoesToItsSpawnPointUnlessRestoredFromASave) {
 
 TEST(SpawnPlayerC, WithoutADogOneIsCreatedAtTheSpawner) {
     SpawnWorld w;
+    ScriptedInputSource source;
+    Input input(w.engine, &source);
     GameObject& cam = w.engine.createObject("Cam");
     cam.setTag("MainCamera");
     auto& follow = cam.addComponent<ARPGcameraC>();
@@ -398,6 +411,8 @@ TEST(SpawnPlayerC, WithoutADogOneIsCreatedAtTheSpawner) {
     EXPECT_EQ(follow.target.get(), dog);
     EXPECT_EQ(spawner.getComponent<SpawnPlayerC>()->mainCam.get(), &cam);
     EXPECT_FLOAT_EQ(w.prefs.getFloat("PlayerZ", -1), 3.f);
+    EXPECT_TRUE(source.cursorLocked());
+    EXPECT_FALSE(source.cursorVisible());
 }
 
 }  // namespace
