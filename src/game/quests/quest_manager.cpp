@@ -711,7 +711,13 @@ static const bool registered =
             .op("GainExp", &QuestManager::GainExp)
             .op("EatAnAnimal", &QuestManager::EatAnAnimal)
             .op("DrinkWater", &QuestManager::DrinkWater)
-            .op("saveData", &QuestManager::saveData);
+            .op("saveData", &QuestManager::saveData)
+            .op("CallyourClan", &QuestManager::CallyourClan)
+            .op("CallyourPet", &QuestManager::CallyourPet)
+            .op("Howl", &QuestManager::Howl)
+            .op("MagicAttack", &QuestManager::MagicAttack)
+            .op("CallEmote", &QuestManager::CallEmote)
+            .op("OpenCloseCare", &QuestManager::OpenCloseCare);
     });
 
 }  // namespace pb::game

@@ -177,6 +177,16 @@ class QuestManager : public Component {
     // Refills health, mana, hunger and thirst in part; refused below kRevivePrice when paying.
     void RevivePlayer(bool useCash);
 
+    // --- companion buttons, emotes and the care screen ---
+    void CallyourClan();
+    void CallyourPet();
+    void Howl();
+    // The refused form of a special attack (0 fire ball, 1 energy ball): the display buttons
+    // reach AttackTriggerC::MagicAttack, which refuses through here.
+    void MagicAttack(int id);
+    void CallEmote(int val);
+    void OpenCloseCare(bool val);
+
     // The quest being played, or null when the index is outside the table.
     const QuestReqs* currentQuestReqs() const;
 
@@ -190,6 +200,9 @@ class QuestManager : public Component {
     PrefStore* prefs() const;
     WalletStore* wallet() const;
     void payCoins(int amount);
+    // Shows the button's first child for 1.5 s with `text` on the child's text (or on its first
+    // child's, `nested`); nothing while that message is already shown.
+    void buttonMessage(const Ref<GameObject>& button, const std::string& text, bool nested = false);
 
     int reportedTargets_ = 0;  // the count last put on the timeline
 };

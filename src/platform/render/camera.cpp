@@ -1,0 +1,39 @@
+#include "platform/render/camera.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/type_builder.h"
+
+namespace pb {
+
+Ray Camera::screenPointToRay(const Vec3& screen) const {
+    const Transform& t = transform();
+    // A degenerate screen size reads as a one-pixel screen rather than dividing by zero.
+    const float w = static_cast<float>(pixelWidth > 0 ? pixelWidth : 1);
+    const float h = static_cast<float>(pixelHeight > 0 ? pixelHeight : 1);
+    const float halfHeight = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float nx = 2.f * screen.x / w - 1.f;
+    const float ny = 2.f * screen.y / h - 1.f;
+    const Vec3 forward = t.forward();
+    const Vec3 dir = forward + t.right() * (nx * halfHeight * (w / h)) + t.up() * (ny * halfHeight);
+    // `dir` has length 1 along forward, so scaling it by the near distance lands on the near plane.
+    return {t.position() + dir * nearClipPlane, dir.normalized()};
+}
+
+Camera* Camera::main(const Engine& engine) {
+    for (GameObject* go : engine.findGameObjectsWithTag("MainCamera"))
+        if (go->activeInHierarchy())
+            if (auto* cam = go->getComponent<Camera>(); cam && cam->enabled()) return cam;
+    return nullptr;
+}
+
+static const bool registered = registerComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
+    t.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("pixelWidth", &Camera::pixelWidth)
+        .field("pixelHeight", &Camera::pixelHeight);
+});
+
+}  // namespace pb
