@@ -8,6 +8,8 @@
 
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/physics/character_controller.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -97,6 +99,8 @@ class Player {
                 note(now, "video " + a[0] + " ignored: no video is showing");
             else
                 note(now, "video " + a[0]);
+        } else if (l.verb == "tap") {
+            tap(a, now);
         } else if (l.verb == "quit") {
             return false;
         } else if (l.verb == "expect") {
@@ -107,6 +111,45 @@ class Player {
             }
         }
         return true;
+    }
+
+    // Lifts a tapping finger one frame after it went down, so the game sees the touch begin.
+    void afterFrame() {
+        if (tapFinger_ < 0) return;
+        rt_.scriptedInput().endTouch(tapFinger_);
+        tapFinger_ = -1;
+    }
+
+    void tap(const std::vector<std::string>& a, double now) {
+        Engine& e = rt_.engine();
+        GameObject* go = nullptr;
+        if (a[0] == "object") {
+            go = findAny(e, a[1]);
+        } else {
+            size_t index = a.size() > 2 ? static_cast<size_t>(valueToInt(parseArgument(a[2]))) : 0;
+            std::vector<GameObject*> shown;
+            for (GameObject* g : e.findGameObjectsWithTag(a[1]))
+                if (g->activeInHierarchy()) shown.push_back(g);
+            if (index < shown.size()) go = shown[index];
+        }
+        Camera* cam = Camera::main(e);
+        if (!go || !cam) {
+            note(now, "tap ignored: " + std::string(!go ? "nothing to tap" : "no main camera"));
+            return;
+        }
+        // Aim at the middle of the body rather than its feet.
+        Vec3 at = go->transform().position();
+        if (auto* cc = go->getComponent<CharacterController>())
+            at = go->transform().transformPoint(cc->center);
+        const Vec3 screen = cam->worldToScreenPoint(at);
+        if (screen.z <= 0) {
+            note(now, "tap ignored: " + go->name() + " is behind the camera");
+            return;
+        }
+        afterFrame();
+        tapFinger_ = 0;
+        rt_.scriptedInput().beginTouch(tapFinger_, {screen.x, screen.y, 0});
+        note(now, "tap " + go->name());
     }
 
     static bool isInputVerb(const std::string& verb) {
@@ -244,6 +287,7 @@ class Player {
   private:
     Runtime& rt_;
     std::ostream& out_;
+    int tapFinger_ = -1;
 };
 
 }  // namespace
@@ -270,6 +314,7 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     const auto* lines = options.script ? &options.script->lines : nullptr;
     const double end = options.seconds;
     while (!quit && engine.time().unscaledTime < end - 1e-9) {
+        player.afterFrame();
         while (lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9) {
             if (!player.run((*lines)[next++])) {
                 quit = true;

@@ -40,7 +40,7 @@ struct VerbRule {
 constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
                                {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
                                {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3},
-                               {"video", 1, 1}};
+                               {"video", 1, 1},  {"tap", 2, 3}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -72,6 +72,10 @@ std::string checkInputLine(const ScriptLine& l) {
         bool ok = (isOneOf(a[1], {"begin", "move"}) && twoNumbers(2)) ||
                   (isOneOf(a[1], {"end", "cancel"}) && a.size() == 2);
         if (!ok) return "touch takes begin X Y, move X Y, end or cancel";
+    } else if (l.verb == "tap") {
+        bool ok = (a[0] == "object" && a.size() == 2) ||
+                  (a[0] == "tag" && (a.size() == 2 || smallInt(a[2], 0, 9999)));
+        if (!ok) return "tap takes object PATH, or tag TAG and an optional index";
     } else if (l.verb == "pointer") {
         bool ok = (a[0] == "move" && twoNumbers(1)) ||
                   (smallInt(a[0], 0, 2) && a.size() == 2 && isOneOf(a[1], {"down", "up", "tap"}));

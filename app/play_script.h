@@ -18,6 +18,8 @@
 //   at 1 button Jump down             (down, up, or tap: down for one frame, up the next)
 //   at 1 key M tap                    (key names as in KeyCode: A, Alpha1 or 1, Space, LeftShift)
 //   at 1 touch 0 begin 100 200        (finger 0..9: begin X Y, move X Y, end, cancel)
+//   at 1 tap tag Enemy 2              (a finger taps where the main camera shows the third
+//                                     object tagged Enemy, lifted a frame later; or: tap object PATH)
 //   at 1 pointer 1 down               (button 0, 1 or 2: down, up, tap; or: pointer move X Y)
 // Times are seconds of unscaled game time from the start of the run.
 #include <filesystem>

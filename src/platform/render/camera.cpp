@@ -22,6 +22,19 @@ Ray Camera::screenPointToRay(const Vec3& screen) const {
     return {t.position() + dir * nearClipPlane, dir.normalized()};
 }
 
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    const Transform& t = transform();
+    const float w = static_cast<float>(pixelWidth > 0 ? pixelWidth : 1);
+    const float h = static_cast<float>(pixelHeight > 0 ? pixelHeight : 1);
+    const float halfHeight = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const Vec3 d = world - t.position();
+    const float depth = dot(d, t.forward());
+    if (depth <= 0) return {0, 0, depth};
+    const float nx = dot(d, t.right()) / (depth * halfHeight * (w / h));
+    const float ny = dot(d, t.up()) / (depth * halfHeight);
+    return {(nx + 1.f) * 0.5f * w, (ny + 1.f) * 0.5f * h, depth};
+}
+
 Camera* Camera::main(const Engine& engine) {
     for (GameObject* go : engine.findGameObjectsWithTag("MainCamera"))
         if (go->activeInHierarchy())

@@ -30,6 +30,9 @@ class Camera : public Component {
     int pixelHeight = 1080;
 
     Ray screenPointToRay(const Vec3& screen) const;
+    // The inverse: pixels of a world point, with its depth along forward in z. A point behind
+    // the camera has a depth of 0 or less and no meaningful pixels.
+    Vec3 worldToScreenPoint(const Vec3& world) const;
 
     // The enabled camera of the first active object tagged "MainCamera", or null.
     static Camera* main(const Engine& engine);
