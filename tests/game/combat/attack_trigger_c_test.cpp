@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdk/camera_shake.h"
@@ -110,6 +114,12 @@ class AttackWorld : public test::QuestWorld {
     }
 
     StatusC& status() { return *player->getComponent<StatusC>(); }
+    GameObject& box(const std::string& name, Vec3 at, Vec3 size) {
+        GameObject& go = engine.createObject(name);
+        go.transform().setPosition(at);
+        go.addComponent<BoxCollider>().size = size;
+        return go;
+    }
     int count(const std::string& name) {
         int n = 0;
         for (auto* b : engine.findObjectsOfType<BulletStatusC>()) n += b->gameObject().name() == name;
@@ -422,6 +432,46 @@ TEST(Howl, EmptiesTheButtonWhichRechargesInTwoSeconds) {
     EXPECT_FALSE(button->interactable);
     w.seconds(0.2f);
     EXPECT_TRUE(button->interactable);
+}
+
+struct AimWorld : AttackWorld {
+    PhysicsWorld physics{engine};
+};
+
+float angleBetween(Vec3 a, Vec3 b) {
+    const float d = a.x * b.x + a.y * b.y + a.z * b.z;
+    const float n = std::sqrt((a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z));
+    return std::acos(std::clamp(d / n, -1.f, 1.f)) * 57.29578f;
+}
+
+TEST(Aiming, NormalFollowsTheCameraAimRaycastLooksAtWhatTheScreenCentreMeets) {
+    for (AimType type : {AimType::Normal, AimType::Raycast}) {
+        AimWorld w;
+        auto& a = w.play([&](AttackTriggerC& at, QuestManager&) { at.aimingType = type; });
+        auto* cam = a.Maincam->getComponent<ARPGcameraC>();
+        cam->setEnabled(false);  // the camera stays where the test puts it
+        cam->aim = Quat::euler({0, 90, 0});
+        a.Maincam->transform().setPositionAndRotation({0, 1, -5}, Quat{});
+        Transform& point = a.attackPoint->transform();
+        point.setPosition({2, 1, 0});
+        GameObject& enemy = w.box("Wolf", {0, 1, 5}, {1, 1, 1});
+        enemy.setTag("Enemy");
+        w.frames(1);
+        if (type == AimType::Normal) {
+            EXPECT_LT(angleBetween(point.forward(), {1, 0, 0}), 0.5f)
+                << "the camera's aim, whatever is ahead";
+            continue;
+        }
+        EXPECT_LT(angleBetween(point.forward(), Vec3{0, 1, 4.5f} - Vec3{2, 1, 0}), 0.5f) << "at the enemy";
+        enemy.setTag("Tree");
+        enemy.transform().setPosition({0, 1, 8});
+        w.frames(1);
+        EXPECT_LT(angleBetween(point.forward(), Vec3{0, 1, 4.5f} - Vec3{2, 1, 0}), 0.5f)
+            << "a tree changes nothing";
+        w.engine.destroy(enemy);
+        w.frames(2);
+        EXPECT_LT(angleBetween(point.forward(), {1, 0, 0}), 0.5f) << "nothing hit: the camera's aim";
+    }
 }
 
 TEST(Creation, WithoutAnAttackPointTheControllerStaysFrozen) {
