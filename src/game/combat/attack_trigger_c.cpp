@@ -98,7 +98,24 @@ static const bool registered =
             .field("MaincamPrefab", &AttackTriggerC::MaincamPrefab)
             .field("attackPointPrefab", &AttackTriggerC::attackPointPrefab)
             .field("sound", &AttackTriggerC::sound)
-            .field("pet", &AttackTriggerC::pet);
+            .field("pet", &AttackTriggerC::pet)
+            // Run-time state, listed so that saved scenes and inspectors see it.
+            .field("QM", &AttackTriggerC::QM)
+            .field("atkDelay", &AttackTriggerC::atkDelay)
+            .field("nextFire", &AttackTriggerC::nextFire)
+            .field("isAttacking", &AttackTriggerC::isAttacking)
+            .field("meleefwd", &AttackTriggerC::meleefwd)
+            .field("isCasting", &AttackTriggerC::isCasting)
+            .field("c", &AttackTriggerC::c)
+            .field("conCombo", &AttackTriggerC::conCombo)
+            .field("str", &AttackTriggerC::str)
+            .field("matk", &AttackTriggerC::matk)
+            .field("flinch", &AttackTriggerC::flinch)
+            .field("skillEquip", &AttackTriggerC::skillEquip)
+            .field("knock", &AttackTriggerC::knock)
+            .field("castEff", &AttackTriggerC::castEff)
+            .field("currentAttackId", &AttackTriggerC::currentAttackId)
+            .field("isHowling", &AttackTriggerC::isHowling);
         t.op("Howl", &AttackTriggerC::Howl);
         t.op("Flinch", &AttackTriggerC::Flinch);
         t.op("MagicAttack", &AttackTriggerC::MagicAttack);

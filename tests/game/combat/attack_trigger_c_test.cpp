@@ -474,6 +474,32 @@ TEST(Aiming, NormalFollowsTheCameraAimRaycastLooksAtWhatTheScreenCentreMeets) {
     }
 }
 
+TEST(Creation, SceneFilesSetSkillsSoundsAndRulesByName) {
+    AttackWorld w;
+    w.write("Hound", R"({"template": "Hound", "object": {"name": "Hound", "children": [{"name": "Muzzle"}],
+        "components": [{"type": "AttackTriggerC", "attackPoint": "Muzzle", "aimingType": "Raycast",
+            "whileAttack": "Immobile", "attackCombo": ["Bite1", "Bite2"], "attackPrefab": "Swipe",
+            "sound": {"hurtVoice": "yelp", "attackComboVoice": ["grr"]},
+            "skill": [{"skillName": "Fire", "skillPrefab": "FireBall", "manaCost": 12, "castTime": 0.7,
+                       "whileAttack": "WalkFree", "AttackPoint": "Muzzle"}]}]}})");
+    GameObject* hound = w.loader.instantiate("Hound", {}, Quat{});
+    ASSERT_TRUE(hound);
+    auto* a = hound->getComponent<AttackTriggerC>();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->aimingType, AimType::Raycast);
+    EXPECT_EQ(a->whileAttack, whileAtk::Immobile);
+    EXPECT_EQ(a->attackCombo, (std::vector<std::string>{"Bite1", "Bite2"}));
+    EXPECT_EQ(a->attackPrefab.name, "Swipe");
+    EXPECT_EQ(a->sound.hurtVoice, "yelp");
+    ASSERT_EQ(a->skill.size(), 1u);
+    EXPECT_EQ(a->skill[0].manaCost, 12);
+    EXPECT_FLOAT_EQ(a->skill[0].castTime, 0.7f);
+    EXPECT_EQ(a->skill[0].whileAttack, whileAtk::WalkFree);
+    EXPECT_EQ(a->skill[0].AttackPoint.get(), a->attackPoint.get());
+    EXPECT_EQ(a->attackPoint->name(), "Muzzle");
+    EXPECT_FALSE(a->freeze);
+}
+
 TEST(Creation, WithoutAnAttackPointTheControllerStaysFrozen) {
     test::QuestWorld w;
     w.prefs.setInt("Tutorial", 1);
