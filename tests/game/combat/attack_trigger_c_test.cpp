@@ -498,6 +498,19 @@ TEST(Creation, SceneFilesSetSkillsSoundsAndRulesByName) {
     EXPECT_EQ(a->skill[0].AttackPoint.get(), a->attackPoint.get());
     EXPECT_EQ(a->attackPoint->name(), "Muzzle");
     EXPECT_FALSE(a->freeze);
+
+    // Without a point or a camera of its own, it makes them from their templates.
+    w.write("Pup", R"({"template": "Pup", "object": {"name": "Pup", "components": [{"type": "AttackTriggerC",
+        "attackPointPrefab": "Glow", "MaincamPrefab": "Glow"}]}})");
+    GameObject* pup = w.loader.instantiate("Pup", {3, 0, 0}, Quat{});
+    ASSERT_TRUE(pup);
+    auto* b = pup->getComponent<AttackTriggerC>();
+    ASSERT_TRUE(b->attackPoint);
+    EXPECT_EQ(b->attackPoint->transform().parent(), &pup->transform());
+    EXPECT_EQ(b->attackPoint->transform().position(), (Vec3{3, 0, 0}));
+    ASSERT_TRUE(b->Maincam);
+    EXPECT_EQ(b->Maincam->name(), "Glow");
+    EXPECT_FALSE(b->freeze);
 }
 
 TEST(Creation, WithoutAnAttackPointTheControllerStaysFrozen) {
