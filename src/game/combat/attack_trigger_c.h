@@ -3,10 +3,21 @@
 // reaction, the howl and the two special attacks of the display (fire ball 0, energy ball 1) with
 // their unlock levels, charges ("AttackCount" + id) and cool-downs.
 //
+// Creation runs in Awake (set the fields first, as a scene file does); the quest manager is taken
+// on the first frame. Timings are scaled game time.
+//
 // Howl: 0.25 s after the call, isHowling is set for 0.5 s of scaled game time (herding and
 // patrolling animals read it). Deactivating the dog stops the howl's sequence, so OnDisable
 // clears isHowling: a howl cut short never leaves animals hearing a howl that is over.
+// For the same reason OnDisable ends a hit, cast or knock-back in progress (their flags would
+// otherwise block every later attack) and hands back the motor control they had taken; a
+// special attack's cool-down cut short goes on from its fill when the dog is enabled again.
+//
+// The animator path pauses after the last hit of a chain for the base layer's current clip
+// length less 0.3 s (never below 0); the legacy path for the last hit's clip length.
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -51,7 +62,7 @@ class AttackTriggerC : public Component {
     static inline AttackTriggerC* ins = nullptr;
 
     Ref<GameObject> mainModel;
-    QuestManager* QM = nullptr;
+    Ref<QuestManager> QM;
     Ref<GamePlay> gameplay;
     Ref<GameObject> attackPoint;
     Ref<GameObject> cameraZoomPoint;
@@ -93,7 +104,16 @@ class AttackTriggerC : public Component {
     int currentAttackId = 0;
     bool isHowling = false;
 
-    void Awake() override { ins = this; }
+    static constexpr float kMeleeDashSpeed = 5;
+    static constexpr double kChainRestartPause = 0.5;
+    static constexpr float kChainEndAnimatorTrim = 0.3f;
+    static constexpr float kLockedInfoSeconds = 1.5f;
+    static constexpr int kVideoCharges = 3;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override {
         if (ins == this) ins = nullptr;
@@ -109,7 +129,40 @@ class AttackTriggerC : public Component {
     void Howl();
     void WhileAttackSet(int watk);
 
+    Sequence AttackCombo();
+    Sequence MeleeDash();
+    Sequence MagicSkill(int s);
+    Sequence KnockBack();
+    Sequence attackDisabler(int id);
     Sequence Howling();
+
+  private:
+    QuestManager* qm() const;
+    GameObject* spawn(const TemplateRef& t, const Vec3& at, const Quat& rotation, Transform* parent);
+    void handOver(GameObject* attackObject);
+    void setControl(bool on);
+    void playVoice(const std::string& clip);
+    void playState(const std::string& state);
+    void aim();
+    Sequence coolDown(int id, bool fresh);
+
+    bool tookControl_ = false;
+    std::array<bool, 2> coolingDown_{};
 };
 
 }  // namespace pb::game
+
+namespace pb {
+template <>
+struct EnumNames<game::whileAtk> {
+    static constexpr std::pair<game::whileAtk, const char*> values[] = {
+        {game::whileAtk::MeleeFwd, "MeleeFwd"},
+        {game::whileAtk::Immobile, "Immobile"},
+        {game::whileAtk::WalkFree, "WalkFree"}};
+};
+template <>
+struct EnumNames<game::AimType> {
+    static constexpr std::pair<game::AimType, const char*> values[] = {{game::AimType::Normal, "Normal"},
+                                                                       {game::AimType::Raycast, "Raycast"}};
+};
+}  // namespace pb

@@ -86,7 +86,8 @@ class QuestManager : public Component {
     Ref<GameObject> FireBallAttackBtn;
     Ref<GameObject> EnergyBallAttackBtn;
     Ref<GameObject> HowlButton;
-    Ref<Text> AttacksLeft;
+    // The charges left of each special attack, by attack id (0 fire ball, 1 energy ball).
+    std::vector<Ref<Text>> AttacksLeft;
     Ref<GameObject> AtkWatchVideoPnl;
     std::vector<Ref<GameObject>> BoneInMouth;
     Ref<GameObject> FoodToEat;

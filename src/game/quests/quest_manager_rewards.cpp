@@ -1,5 +1,6 @@
 // The quest manager's rewards: the reward item, the fixed quest rewards, rewarded videos and
 // the revive.
+#include "game/combat/attack_trigger_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
@@ -107,8 +108,7 @@ void QuestManager::WatchVideoForReviveAndReward(int val) {
 void QuestManager::videoWatched() {
     switch (ad) {
         case 3:
-            // The attack controller's video reward is not built yet.
-            engine().log().warning("special-attack charges from a video are not built yet");
+            if (AttackTriggerC::ins) AttackTriggerC::ins->watchVideoReward();
             break;
         case 2:
             DoubleReward();

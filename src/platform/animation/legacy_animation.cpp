@@ -51,6 +51,18 @@ int LegacyAnimation::require(const std::string& name) {
     return i;
 }
 
+bool LegacyAnimation::addMixingTransform(const std::string& name, GameObject& bone) {
+    if (require(name) < 0) return false;
+    auto& mixing = mixing_[name];
+    if (std::find(mixing.begin(), mixing.end(), &bone) == mixing.end()) mixing.emplace_back(&bone);
+    return true;
+}
+
+std::vector<Ref<GameObject>> LegacyAnimation::mixingTransforms(const std::string& name) const {
+    auto it = mixing_.find(name);
+    return it == mixing_.end() ? std::vector<Ref<GameObject>>{} : it->second;
+}
+
 LegacyAnimation::ClipState& LegacyAnimation::state(int clip) {
     if (states_.size() < clips.size()) states_.resize(clips.size());
     return states_[static_cast<size_t>(clip)];

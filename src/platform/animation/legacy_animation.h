@@ -15,13 +15,18 @@
 //   nothing plays.
 // - Unknown clip names write one warning per name and return false.
 // - With playAutomatically, the default clip (or the first) starts on Start.
+// - Mixing transforms: a clip given one or more bones moves only those bones and their children
+//   (an upper-body clip over a running lower body). There is no pose headless, so they are only
+//   recorded, each bone once per clip; unknown clips warn as above.
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 
 namespace pb {
 
@@ -49,6 +54,9 @@ class LegacyAnimation : public Component {
     int layer(const std::string& name) const;
     void setLayer(const std::string& name, int layer);
     size_t queued() const { return queue_.size(); }
+    bool addMixingTransform(const std::string& name, GameObject& bone);
+    // The bones that clip is limited to; empty when it moves the whole body.
+    std::vector<Ref<GameObject>> mixingTransforms(const std::string& name) const;
 
     void Start() override;
     void AnimationUpdate() override;
@@ -75,6 +83,7 @@ class LegacyAnimation : public Component {
     std::vector<ClipState> states_;  // parallel to clips, grown as clips are added
     std::deque<std::string> queue_;
     std::set<std::string> warned_;
+    std::map<std::string, std::vector<Ref<GameObject>>> mixing_;  // kept across play and stop
 };
 
 }  // namespace pb
