@@ -315,6 +315,7 @@ Sequence AttackTriggerC::AttackCombo() {
         }
         co_await wait(atkDelay1);
 
+        engine().log().event("combo hit " + std::to_string(c + 1) + " (" + clip + ")");
         c += 1;
         nextFire = engine().time().time + attackSpeed;
         if (attackPoint) {
@@ -408,6 +409,8 @@ Sequence AttackTriggerC::MagicSkill(int s) {
         if (ARPGcameraC* cam = cameraOf(Maincam)) cam->lockOn = false;
     if (castEff) engine().destroy(*castEff);
     castEff.reset();
+    engine().log().event("skill " + (slot.skillName.empty() ? std::to_string(s) : slot.skillName) +
+                         " released");
     if (slot.AttackPoint) {
         const Transform& at = slot.AttackPoint->transform();
         if (GameObject* shot = spawn(slot.skillPrefab, at.position(), at.rotation(), nullptr))
