@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/combat/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
 #include "movement_world.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/animator_controller.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/sphere_collider.h"
@@ -213,7 +216,20 @@ TEST(EnemyAI, EveryAttackPartOfTheReleaseIsHandedTheAnimalsValues) {
     EnemyWorld w;
     auto wolf = w.animal("Wolf", {0, 0, 1.5f});
     wolf.ai->bulletPrefab = {"Volley"};
+    GameObject& mouth = w.engine.createObject("Mouth", &wolf.go->transform());
+    mouth.transform().setLocalPosition({0, 1, 0});
+    wolf.ai->attackPoint = &mouth;
+    GameObject& flash = w.engine.createObject("Flash");
+    flash.setActive(false);
+    wolf.ai->CastEffect = &flash;
     ASSERT_TRUE(w.runUntil([&] { return ReleaseProbe::made == 1; }, 2));
+    EXPECT_TRUE(flash.activeSelf()) << "the cast effect shows at the release";
+    const Vec3 aim = mouth.transform().forward();
+    EXPECT_NEAR(aim.y / std::sqrt(aim.x * aim.x + aim.z * aim.z),
+                (w.dog.transform().position().y + 0.8f - 1) / 1.5f, 0.02f)
+        << "aimed at the dog raised by aimUpward, as the heights differ";
+    for (BulletStatusC* b : w.engine.findObjectsOfType<BulletStatusC>(true))
+        EXPECT_EQ(b->transform().position(), mouth.transform().position()) << "built at the attack point";
     auto parts = w.engine.findObjectsOfType<BulletStatusC>(true);
     ASSERT_EQ(parts.size(), 3u);
     std::multiset<int> attacks;
@@ -223,6 +239,48 @@ TEST(EnemyAI, EveryAttackPartOfTheReleaseIsHandedTheAnimalsValues) {
         attacks.insert(b->playerAttack);
     }
     EXPECT_EQ(attacks, (std::multiset<int>{8, 8, 30})) << "atk for physical parts, matk for the magic one";
+    w.seconds(0.45f);
+    EXPECT_TRUE(flash.activeSelf());
+    w.seconds(0.1f);
+    EXPECT_FALSE(flash.activeSelf()) << "for half a second";
+}
+
+// The animator flags the animal and its patrol set, readable with getBool.
+std::shared_ptr<const AnimatorController> animalFlags() {
+    static const char* text = R"({
+        "parameters": [{"name": "run", "type": "bool"}, {"name": "walk", "type": "bool"},
+                       {"name": "hurt", "type": "bool"}],
+        "states": [{"name": "Idle", "length": 1, "loop": true}, {"name": "Bite", "length": 0.5}],
+        "defaultState": "Idle"})";
+    std::vector<std::string> errors;
+    auto c = AnimatorController::parse(text, "animal", errors);
+    EXPECT_TRUE(c) << (errors.empty() ? "" : errors.front());
+    return c;
+}
+
+TEST(EnemyAI, AnAnimatedAnimalRunsBitesAndShowsItsHurtOnTheAnimator) {
+    EnemyWorld w({0, 0, -30});
+    auto wolf = w.animal("Wolf", {0, 0, 0}, true, true);
+    wolf.ai->useMecanim = true;
+    wolf.ai->attackAnimation = {"Bite"};
+    auto& animator = wolf.go->addComponent<Animator>();
+    animator.setController(animalFlags());
+    wolf.patrol->idleDuration = 0.5f;
+    w.seconds(0.6f);
+    EXPECT_EQ(wolf.ai->animator.get(), &animator) << "taken from the model";
+    EXPECT_TRUE(wolf.status->useMecanim) << "copied into the statistics";
+    EXPECT_TRUE(animator.getBool("walk")) << "the patrol walks";
+    EXPECT_FALSE(animator.getBool("run"));
+    w.dog.transform().setPosition({0, 0, 6});
+    w.frames(2);
+    EXPECT_TRUE(animator.getBool("run")) << "the chase runs";
+    ASSERT_TRUE(w.runUntil([&] { return wolf.ai->attacking; }, 3));
+    EXPECT_TRUE(animator.isInState("Bite"));
+    wolf.ai->Flinch({0, 0, -1});
+    w.frames(1);
+    EXPECT_TRUE(animator.getBool("hurt"));
+    w.seconds(0.3f);
+    EXPECT_FALSE(animator.getBool("hurt"));
 }
 
 TEST(EnemyAI, AHitDuringTheCastCancelsTheAttack) {
