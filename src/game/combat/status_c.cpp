@@ -9,6 +9,7 @@
 #include "game/combat/character_motor_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
+#include "game/combat/patrolling_ai_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
@@ -215,7 +216,7 @@ void StatusC::deathOfEnemy() {
     disable(go.getComponent<CharacterController>());
     disable(go.getComponent<CharacterMotorC>());
     disable(go.getComponent<BoxCollider>());
-    disable(byTypeName(&go, "PatrollingAiC"));
+    disable(go.getComponent<PatrollingAiC>());
 
     QuestManager* qm = QuestManager::ins;
     if (!qm) {
@@ -407,10 +408,10 @@ Sequence StatusC::OnIced(int hurtTime) {
             }
         }
     }
-    if (Component* patrol = byTypeName(&gameObject(), "PatrollingAiC")) {
-        setFieldByName(patrol, "Run", false);
-        setFieldByName(patrol, "idleDuration", 6);
-        setFieldByName(patrol, "moveDuration", 0);
+    if (auto* patrol = gameObject().getComponent<PatrollingAiC>()) {
+        patrol->Run = false;
+        patrol->idleDuration = 6;
+        patrol->moveDuration = 0;
     }
     while (iced && hurtTime >= 1) {
         co_await wait(0.8);
