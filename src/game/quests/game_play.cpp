@@ -3,6 +3,7 @@
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
 #include "game/combat/follow_player.h"
+#include "game/combat/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/herding_animal.h"
 #include "game/quests/player_status.h"
@@ -160,7 +161,7 @@ void GamePlay::touchCheckPoint(Collider& other) {
         GameObject& animal = parent->gameObject();
         if (auto* motor = animal.getComponent<CharacterMotorC>()) motor->setEnabled(true);
         animal.getComponent<AIsetC>()->setEnabled(true);
-        // The enemy's patrol companion is not built yet; the animal wakes without it.
+        if (auto* patrol = animal.getComponent<PatrollingAiC>()) patrol->setEnabled(true);
         flash(FindParticles, 1);
     } else if ((follower = touched.getComponentInChildren<FollowPlayer>(true))) {
         follower->transform().setParent(nullptr);

@@ -6,6 +6,7 @@
 #include "game/combat/attack_trigger_c.h"
 #include "game/combat/character_motor_c.h"
 #include "game/combat/follow_player.h"
+#include "game/combat/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/herding_animal.h"
 #include "game/quests/game_controller.h"
@@ -110,10 +111,13 @@ TEST(GamePlayCheckPoint, EachFindCountsForItsQuestKindAndAlwaysScores) {
         PlayWorld w(c.quest);
         Transform* parent = nullptr;
         AIsetC* enemy = nullptr;
+        PatrollingAiC* patrol = nullptr;
         if (c.hidden == Hidden::SleepingEnemy) {
             GameObject& animal = w.engine.createObject("Wolf");
             enemy = &animal.addComponent<AIsetC>();
             enemy->setEnabled(false);
+            patrol = &animal.addComponent<PatrollingAiC>();
+            patrol->setEnabled(false);
             parent = &animal.transform();
         }
         Collider& spot = w.trigger("Bush", "CheckPoint", parent);
@@ -146,6 +150,7 @@ TEST(GamePlayCheckPoint, EachFindCountsForItsQuestKindAndAlwaysScores) {
         }
         if (enemy) {
             EXPECT_TRUE(enemy->enabled()) << "the hidden animal wakes up";
+            EXPECT_TRUE(patrol->enabled()) << "and wanders again";
         }
         w.seconds(1.1f);
         EXPECT_FALSE(w.gp->FindParticles->activeSelf()) << "the effect shows for 1 second";
