@@ -317,6 +317,70 @@ TEST(SpawnSystemDeath, ADeathTopsUpOnlyWhenTheBodyNoLongerCounts) {
     }
 }
 
+TEST(SpawnSystemRun, IncreaseWaveRunsAgainOnAFullPopulation) {
+    SpawnWorld w;
+    SpawnSystem& s = w.spawner({0, 0, 0}, 2);
+    w.seconds(2);
+    ASSERT_EQ(w.pooled().size(), 2u);
+    s.CheckEnemiesLeft();
+    EXPECT_FALSE(s.isSpawning) << "a full population needs no run";
+    w.engine.sendMessage(s.gameObject(), "IncreaseWave");
+    EXPECT_TRUE(s.isSpawning);
+    s.IncreaseWave();  // restarts rather than running two at once
+    w.seconds(0.4f);
+    EXPECT_EQ(w.pooled().size(), 2u);
+    w.seconds(0.2f);
+    EXPECT_EQ(w.pooled().size(), 3u) << "one spawn, then the count stops the run";
+    EXPECT_FALSE(s.isSpawning);
+}
+
+TEST(SpawnersContent, EveryComponentReadsItsFieldsFromContent) {
+    SpawnWorld w;
+    std::ofstream(w.content.root() / "templates" / "Spawners.json") << R"({"template": "Spawners", "object": {
+        "name": "Spawners", "components": [
+          {"type": "SphereCollider", "isTrigger": true, "radius": 60},
+          {"type": "SpawnSystem", "enemyPrefab": ["Wolf", "Bear"], "spawnHeightOffset": 0.5,
+           "spawnRadiusMin": 5, "spawnRadiusMax": 8, "spawnDelay": 1, "useTerrain": false,
+           "maxEnemies": 4, "SpawnerTag": "Enemy", "destroyer": "."},
+          {"type": "EnemySpawnerScript", "Player": "Point",
+           "enemyToSpawn": [{"Enemies": ["Deer"], "Radius": 70, "delay": 3}]},
+          {"type": "EnemySpawner", "Objectman": ["Goat"], "TimeSpawn": 4, "MaxObject": 2,
+           "PlayerTag": "Friend", "PlayerEnter": false},
+          {"type": "spawnEnemy", "enemy": ["Goat"], "spawnPoints": ["Point"], "spawnTime": 6, "SpawnLimit": 3},
+          {"type": "ActiveEnemyAfterTime", "Activetime": 1.5, "RandomEnemy": true, "maxRandomEnemies": 2,
+           "Enemy": ["Point"], "ShowOnMap": true, "activeAllies": true, "Allies": ["Point"], "ExtraObjects": ["Point"]},
+          {"type": "ActivateOnCollision", "Objects": ["Point"], "activeDistance": 30, "stopCollision": true,
+           "dontWorkInLevel": [2, 7], "useInDM": true, "dontWorkInDM": 4, "hasLegendaryAnimal": true}],
+        "children": [{"name": "Point"}]}})";
+    BuildResult r = w.loader.buildTemplate("Spawners", nullptr, w.engine.activeSceneId());
+    ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
+    GameObject& go = *r.roots.front();
+    GameObject* point = go.transform().children()[0];
+    auto& ss = *go.getComponent<SpawnSystem>();
+    EXPECT_EQ(ss.enemyPrefab.size(), 2u);
+    EXPECT_EQ(ss.destroyer.get(), go.getComponent<SphereCollider>());
+    EXPECT_EQ(ss.maxEnemies, 4);
+    EXPECT_FLOAT_EQ(ss.spawnRadiusMax, 8);
+    auto& wave = *go.getComponent<EnemySpawnerScript>();
+    ASSERT_EQ(wave.enemyToSpawn.size(), 1u);
+    EXPECT_FLOAT_EQ(wave.enemyToSpawn[0].Radius, 70);
+    EXPECT_FLOAT_EQ(wave.enemyToSpawn[0].delay, 3);
+    EXPECT_EQ(wave.Player.get(), point);
+    auto& area = *go.getComponent<EnemySpawner>();
+    EXPECT_EQ(area.PlayerTag, "Friend");
+    EXPECT_FALSE(area.PlayerEnter);
+    auto& timed = *go.getComponent<spawnEnemy>();
+    EXPECT_EQ(timed.SpawnLimit, 3);
+    EXPECT_EQ(timed.spawnPoints[0].get(), point);
+    auto& act = *go.getComponent<ActiveEnemyAfterTime>();
+    EXPECT_EQ(act.maxRandomEnemies, 2);
+    EXPECT_EQ(act.ExtraObjects[0].get(), point);
+    auto& zoneC = *go.getComponent<ActivateOnCollision>();
+    EXPECT_EQ(zoneC.dontWorkInLevel, (std::vector<int>{2, 7}));
+    EXPECT_TRUE(zoneC.hasLegendaryAnimal);
+    w.engine.discardBatch(r.roots);
+}
+
 // ---------------------------------------------------------------- EnemySpawnerScript
 
 TEST(EnemySpawnerScriptWave, DropsFiveOnThePlayersPositiveSideOnTheGround) {
