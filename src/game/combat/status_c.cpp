@@ -10,6 +10,7 @@
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
 #include "game/combat/patrolling_ai_c.h"
+#include "game/mechanics/spawn_system.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
@@ -228,7 +229,7 @@ void StatusC::deathOfEnemy() {
     qm->currentScore += engine().random().range(75, 150);
     setEnabled(false);
     qm->CheckQuestProgress();
-    // SpawnSystem.ins.CheckEnemiesLeft belongs to the spawner work: no spawner yet.
+    if (SpawnSystem* spawner = SpawnSystem::ins) spawner->CheckEnemiesLeft();
 }
 
 bool StatusC::killCounts() const {

@@ -6,6 +6,7 @@
 #include "game/combat/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/herding_animal.h"
+#include "game/mechanics/spawn_system.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
@@ -134,7 +135,7 @@ void GamePlay::enterWater() {
         m->movement.maxFallSpeed = 0;
     }
     show(swimEffect);
-    // The timed spawner (DestroyAllEnemies) is not built yet; its step is skipped.
+    if (SpawnSystem* spawner = SpawnSystem::ins) spawner->DestroyAllEnemies();
 }
 
 void GamePlay::leaveWater() {
@@ -145,7 +146,7 @@ void GamePlay::leaveWater() {
         m->movement.maxFallSpeed = 20;
     }
     hide(swimEffect);
-    // The timed spawner (CheckEnemiesLeft) is not built yet; its step is skipped.
+    if (SpawnSystem* spawner = SpawnSystem::ins) spawner->CheckEnemiesLeft();
 }
 
 void GamePlay::touchCheckPoint(Collider& other) {
