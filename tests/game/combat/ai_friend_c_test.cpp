@@ -182,6 +182,7 @@ TEST_F(AllyWorld, NeverAttacksThePlayerEvenAsItsFallbackTarget) {
     world.seconds(5);
     EXPECT_EQ(ai.followTarget.get(), &world.dog);
     EXPECT_EQ(bites().size(), 1u) << "no blow at the player";
+    EXPECT_FALSE(ai.bursting()) << "no burst aimed at the player either";
     EXPECT_NE(ai.followState(), State::Pausing);
 }
 
