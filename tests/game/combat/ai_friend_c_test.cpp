@@ -228,6 +228,28 @@ TEST_F(AllyWorld, IdleAllyFollowsAMasterMoreThanEightAwayAndStopsWithinSeven) {
     EXPECT_FALSE(animator->getBool("run"));
 }
 
+TEST_F(AllyWorld, IdleAllyTakesUpOnlyEnemiesWithinDetectRangeAndFourUnitsOfHeight) {
+    struct Case {
+        Vec3 at;
+        bool engages;
+    };
+    const Case cases[] = {{{0, 4, 40}, true},
+                          {{0, -4, 40}, true},
+                          {{0, 4.5f, 40}, false},
+                          {{0, 0, 99}, true},
+                          {{0, 0, 101}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.y);
+        SCOPED_TRACE(c.at.z);
+        GameObject& wolf = enemy(c.at);
+        AIfriendC& ai = ally();
+        world.frames(4);
+        EXPECT_EQ(ai.followState(), c.engages ? State::Moving : State::Idle);
+        world.engine.destroyImmediate(wolf);
+        world.engine.destroyImmediate(ai.gameObject());
+    }
+}
+
 TEST_F(AllyWorld, BurstReleasesOneHitPerClipOnTheCastAndDelayTimeline) {
     GameObject& wolf = enemy({0, 0, 6});
     AIfriendC& ai = ally();
