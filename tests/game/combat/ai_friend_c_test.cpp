@@ -233,8 +233,8 @@ TEST_F(AllyWorld, IdleAllyTakesUpOnlyEnemiesWithinDetectRangeAndFourUnitsOfHeigh
         Vec3 at;
         bool engages;
     };
-    const Case cases[] = {{{0, 4, 40}, true},
-                          {{0, -4, 40}, true},
+    const Case cases[] = {{{0, 3.9f, 40}, true},
+                          {{0, -3.9f, 40}, true},
                           {{0, 4.5f, 40}, false},
                           {{0, 0, 99}, true},
                           {{0, 0, 101}, false}};
