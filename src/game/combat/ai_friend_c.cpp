@@ -54,7 +54,13 @@ void AIfriendC::Start() {
     Quest = QuestManager::ins;
     if (!mainModel) mainModel = &gameObject();
     if (!animator) animator = mainModel->getComponentInChildren<Animator>(true);
-    if (!master && GamePlay::ins) master = GamePlay::ins->Master;
+    // Only an ally that had no master is put on the follow point; one given its master (a pet
+    // summoned where its projectile landed) stays where it was made.
+    bool placeOnMaster = false;
+    if (!master && GamePlay::ins && GamePlay::ins->Master) {
+        master = GamePlay::ins->Master;
+        placeOnMaster = true;
+    }
     if (!attackPoint) attackPoint = &gameObject();
     if (StatusC* s = status()) {
         s->mainModel = mainModel;
@@ -69,7 +75,7 @@ void AIfriendC::Start() {
         if (!idleAnimation.empty()) l->play(idleAnimation);
         if (!hurtAnimation.empty()) l->setLayer(hurtAnimation, kHurtLayer);
     }
-    if (master) transform().setPosition(master->transform().position());
+    if (placeOnMaster) transform().setPosition(master->transform().position());
 }
 
 void AIfriendC::OnEnable() {

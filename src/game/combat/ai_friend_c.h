@@ -5,8 +5,9 @@
 //
 // Contract:
 // - Start tags the object "Ally", takes the player (tag "Player") as `Mate`, the first "Enemy"
-//   as target, fills `mainModel`, `master` (GamePlay::ins's Master) and `attackPoint` when empty,
-//   hands `mainModel` and `useMecanim` to the StatusC and puts the ally on its master.
+//   as target, fills `mainModel`, `master` and `attackPoint` when empty and hands `mainModel`
+//   and `useMecanim` to the StatusC. An ally without a master takes GamePlay::ins's Master and
+//   is put on it; one whose master was set before its first frame stays where it is.
 // - Update does nothing without a master. A lunge moves the ally and nothing else; then nothing
 //   happens while `freeze`, StatusC.freeze or GlobalConditionC::freezeAll is set; a knock-back
 //   backs the ally off and nothing else. Otherwise the nearest "Enemy" of the scene becomes the

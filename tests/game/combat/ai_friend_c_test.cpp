@@ -61,6 +61,7 @@ class AllyWorld : public ::testing::Test {
     AIfriendC& ally(Vec3 masterAt = {0, 0, 0}) {
         master->transform().setPosition(masterAt);
         GameObject& go = world.engine.createObject("Clan");
+        go.transform().setPosition(masterAt);
         go.addComponent<CharacterController>().center = {0, 1, 0};
         auto& s = go.addComponent<StatusC>();
         s.maxHealth = s.health = 100;
@@ -100,10 +101,11 @@ class AllyWorld : public ::testing::Test {
     AudioSource* voice = nullptr;
 };
 
-TEST_F(AllyWorld, StartTagsTheAllyAndPutsItOnItsMaster) {
+TEST_F(AllyWorld, StartTagsTheAllyAndFillsWhatIsEmpty) {
     GameObject& wolf = enemy({40, 0, 0});
     AIfriendC& ai = ally({5, 0, 3});
     ai.attackAnimation = {"Bite0", "Bite1", "Bite2"};
+    ai.transform().setPosition({8, 0, 3});
     world.frames(1);
     GameObject& go = ai.gameObject();
     EXPECT_EQ(go.tag(), "Ally");
@@ -118,12 +120,12 @@ TEST_F(AllyWorld, StartTagsTheAllyAndPutsItOnItsMaster) {
     auto* s = go.getComponent<StatusC>();
     EXPECT_EQ(s->mainModel.get(), &go);
     EXPECT_TRUE(s->useMecanim);
-    EXPECT_LT(flat(go.transform().position(), {5, 0, 3}), 0.01f);
-    EXPECT_EQ(ai.followState(), State::Idle) << "its first step found it on its master";
+    EXPECT_LT(flat(go.transform().position(), {8, 0, 3}), 0.01f) << "given its master, it stays put";
+    EXPECT_EQ(ai.followState(), State::Idle) << "its first step found it near its master";
     EXPECT_FALSE(animator->getBool("run"));
 }
 
-TEST_F(AllyWorld, StartTakesThePlayersFollowPointAndPlaysLegacyIdle) {
+TEST_F(AllyWorld, AnAllyWithoutMasterIsPutOnThePlayersFollowPoint) {
     GameObject& holder = world.engine.createObject("GamePlay", &world.dog.transform());
     auto& gp = holder.addComponent<GamePlay>();
     gp.Master = master;
