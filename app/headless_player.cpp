@@ -122,33 +122,63 @@ class Player {
 
     void tap(const std::vector<std::string>& a, double now) {
         Engine& e = rt_.engine();
-        GameObject* go = nullptr;
-        if (a[0] == "object") {
-            go = findAny(e, a[1]);
-        } else {
-            size_t index = a.size() > 2 ? static_cast<size_t>(valueToInt(parseArgument(a[2]))) : 0;
-            std::vector<GameObject*> shown;
-            for (GameObject* g : e.findGameObjectsWithTag(a[1]))
-                if (g->activeInHierarchy()) shown.push_back(g);
-            if (index < shown.size()) go = shown[index];
-        }
         Camera* cam = Camera::main(e);
-        if (!go || !cam) {
-            note(now, "tap ignored: " + std::string(!go ? "nothing to tap" : "no main camera"));
+        if (!cam) {
+            note(now, "tap ignored: no main camera");
             return;
         }
-        // Aim at the middle of the body rather than its feet.
-        Vec3 at = go->transform().position();
-        if (auto* cc = go->getComponent<CharacterController>())
-            at = go->transform().transformPoint(cc->center);
-        const Vec3 screen = cam->worldToScreenPoint(at);
-        if (screen.z <= 0) {
-            note(now, "tap ignored: " + go->name() + " is behind the camera");
+        auto onScreen = [&](const Vec3& p) {
+            return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(cam->pixelWidth) &&
+                   p.y <= static_cast<float>(cam->pixelHeight);
+        };
+        // Where a player would put a finger on `g`: the middle of its body, else its back or
+        // flanks when something stands in front of the middle. Empty when no part is in sight.
+        auto spotOn = [&](GameObject& g) -> std::optional<Vec3> {
+            Vec3 centre = g.transform().position();
+            float up = 0, side = 0;
+            if (auto* cc = g.getComponent<CharacterController>()) {
+                centre = g.transform().transformPoint(cc->center);
+                up = cc->height * 0.4f;
+                side = cc->radius * 0.8f;
+            }
+            const Vec3 right = cam->transform().right();
+            for (const Vec3& at :
+                 {centre, centre + Vec3{0, up, 0}, centre + right * side, centre - right * side}) {
+                const Vec3 p = cam->worldToScreenPoint(at);
+                if (!onScreen(p)) continue;
+                const Ray ray = cam->screenPointToRay(p);
+                auto hit = rt_.physics().raycast(ray.origin, ray.direction, kInfinity);
+                if (hit && hit->collider && &hit->collider->gameObject() == &g) return p;
+            }
+            return std::nullopt;
+        };
+        GameObject* go = nullptr;
+        std::optional<Vec3> spot;
+        if (a[0] == "object") {
+            go = findAny(e, a[1]);
+            if (go) spot = spotOn(*go);
+        } else {
+            // The N-th of those a player can see.
+            size_t index = a.size() > 2 ? static_cast<size_t>(valueToInt(parseArgument(a[2]))) : 0;
+            size_t n = 0;
+            for (GameObject* g : e.findGameObjectsWithTag(a[1])) {
+                if (!g->activeInHierarchy()) continue;
+                auto p = spotOn(*g);
+                if (p && n++ == index) {
+                    go = g;
+                    spot = p;
+                    break;
+                }
+            }
+        }
+        if (!go || !spot) {
+            note(now,
+                 "tap ignored: " + (go ? go->name() + " is not in sight" : std::string("nothing to tap")));
             return;
         }
         afterFrame();
         tapFinger_ = 0;
-        rt_.scriptedInput().beginTouch(tapFinger_, {screen.x, screen.y, 0});
+        rt_.scriptedInput().beginTouch(tapFinger_, {spot->x, spot->y, 0});
         note(now, "tap " + go->name());
     }
 
@@ -252,6 +282,12 @@ class Player {
                 if (want != "_" && std::abs(got[i] - valueToFloat(parseArgument(want))) > tol) return false;
             }
             return true;
+        }
+        if (what == "event") {
+            // expect event TEXT: some timeline line so far contains TEXT.
+            if (!need(2)) return false;
+            why = "no timeline line contains \"" + a[1] + "\"";
+            return e.log().containsEvent(a[1]);
         }
         if (what == "pref") {
             // expect pref int|float|string KEY VALUE; a key with spaces needs quotes.

@@ -12,6 +12,7 @@
 //   at 9 expect active Canvas/SuccessPanel      (or: expect inactive PATH)
 //   at 9 expect coins 250                        (or: expect coins >= 100)
 //   at 9 expect text Canvas/Score/Text 250
+//   at 9 expect event "combo hit 3"              (a timeline line so far contains the text)
 //   at 9 expect pref int "1Hats 9" 1            (expect pref int|float|string KEY VALUE)
 //   at 9 quit
 //   at 1 axis Horizontal 0.5          (held until changed; 0 releases; "Mouse X" needs quotes)

@@ -124,7 +124,8 @@ int SpawnSystem::CountEnemies() {
 }
 
 void SpawnSystem::CheckEnemiesLeft() {
-    if (isSpawning) return;
+    // A spawner switched off with its quest tops nothing up: a run could not start there anyway.
+    if (isSpawning || !isActiveAndEnabled()) return;
     if (CountEnemies() < maxEnemies) startRun();
 }
 

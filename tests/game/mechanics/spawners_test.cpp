@@ -172,6 +172,18 @@ TEST(SpawnSystemRun, RunOfMaxStepsEndsEvenWhenCreationsFail) {
     EXPECT_TRUE(s.isSpawning) << "a short population asks for another run";
 }
 
+TEST(SpawnSystemRun, ASpawnerSwitchedOffWithItsQuestTopsNothingUp) {
+    SpawnWorld w;
+    SpawnSystem& s = w.spawner({0, 0, 0}, 2, {{"NoSuchCreature"}});
+    w.seconds(2);
+    ASSERT_FALSE(s.isSpawning);
+    s.gameObject().setActive(false);
+    w.log().clear();
+    s.CheckEnemiesLeft();  // a death after the quest ended
+    EXPECT_FALSE(s.isSpawning);
+    EXPECT_FALSE(w.log().contains("sequence not started"));
+}
+
 struct HeightCase {
     const char* name;
     bool useTerrain;
