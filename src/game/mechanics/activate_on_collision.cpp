@@ -53,7 +53,7 @@ void ActivateOnCollision::OnTriggerEnter(Collider& other) {
     if (!hasLegendaryAnimal || !qm) return;
     GameObject* warning = qm->legendaryAnimalWarning.get();
     if (!warning || warning->activeSelf()) return;
-    engine().log().info("Legendary Animal");
+    engine().log().event("Legendary Animal");
     warning->setActive(true);
     qm->startSequence(qm->TextInfo(warning, kWarningSeconds));
 }
