@@ -246,6 +246,9 @@ bool StatusC::killCounts() const {
 
 void StatusC::gainEXP(int gain) {
     exp += gain;
+    // Full experience makes the dog's next level (what the level-up display and the bigger bars
+    // are for); the rest carries into it. One level per gain, so one presentation runs at a time.
+    if (gameObject().compareTag("Player") && maxExp > 0 && exp >= maxExp) LevelUp(exp - maxExp);
     if (auto* bars = gameObject().getComponent<HealthBarCanvasC>()) bars->UpdateExp();
     // The pop-up of GamePlay.PopUpsPrefab belongs to the player-interaction work.
 }

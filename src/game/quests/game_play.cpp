@@ -342,7 +342,11 @@ Sequence GamePlay::UpgradePlayer() {
         qm->inLevelUp = false;
     }
     co_await wait(0.5);
-    if ((qm = manager())) qm->checkForQuest();
+    if ((qm = manager())) {
+        // The clan may have downed an animal in the last half second; the quest starts afresh.
+        qm->TargetsAchieved = 0;
+        qm->checkForQuest();
+    }
 }
 
 static const bool registered = registerComponent<GamePlay>("GamePlay", [](TypeBuilder<GamePlay>& t) {

@@ -493,7 +493,7 @@ TEST(StatusDeath, SendsItsMessageToItsOwnObject) {
     EXPECT_TRUE(silent.dead);
 }
 
-TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
+TEST(StatusExperience, FullExperienceLevelsTheDogUpAndSavesTheKeys) {
     QuestWorld w;
     w.prefs.setInt("Tutorial", 1);
     w.start(1);
@@ -503,23 +503,24 @@ TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
     w.frames(1);
     const int eat = bars.EatStatus;
     StatusC& s = creature(w, "Dog", 75);
+    s.gameObject().setTag("Player");
     s.maxExp = 50;
     s.maxMana = 50;
     s.mana = 10;
     auto& hud = s.gameObject().addComponent<HealthBarCanvasC>();
     hud.expText = w.make<Text>("ExpText").getComponent<Text>();
     w.frames(1);
-    s.gainEXP(80);
-    EXPECT_EQ(s.exp, 80);
-    EXPECT_EQ(hud.expText->text, "80/50") << "the display refreshes at once";
-    EXPECT_EQ(s.level, 1);
+    s.gainEXP(49);
+    EXPECT_EQ(s.level, 1) << "one short of the level";
+    EXPECT_EQ(hud.expText->text, "49/50") << "the display refreshes at once";
 
     s.health = 3;
-    s.LevelUp(30);
+    s.gainEXP(31);
     EXPECT_EQ(s.level, 2);
-    EXPECT_EQ(s.exp, 30);
+    EXPECT_EQ(s.exp, 30) << "the rest carries into the new level";
     EXPECT_GE(s.maxExp, 65);
     EXPECT_LE(s.maxExp, 79);
+    EXPECT_EQ(hud.expText->text, "30/" + std::to_string(s.maxExp));
     EXPECT_EQ(s.maxHealth, 82);
     EXPECT_EQ(s.maxMana, 53);
     EXPECT_EQ(s.health, 82);
@@ -531,6 +532,16 @@ TEST(StatusExperience, GainHasNoLevelCheckAndLevelUpSavesTheKeys) {
     EXPECT_EQ(w.prefs.getInt("MaxExp"), s.maxExp);
     EXPECT_EQ(bars.EatStatus, eat + PlayerStatus::kUpgradeStep) << "the bars grow with the level";
     EXPECT_TRUE(w.qm->inLevelUp) << "the level-up presentation started";
+}
+
+TEST(StatusExperience, OnlyTheDogLevelsUp) {
+    QuestWorld w;
+    w.start(1);
+    StatusC& wolf = creature(w, "Wolf", 40);
+    wolf.maxExp = 50;
+    wolf.gainEXP(80);
+    EXPECT_EQ(wolf.level, 1);
+    EXPECT_EQ(wolf.exp, 80);
 }
 
 // Templates on disk, for the bodies, effects and pop-ups a creature creates.

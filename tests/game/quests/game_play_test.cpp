@@ -269,8 +269,10 @@ TEST(GamePlayLevelUp, LevelUpDisplayRunsThenReloadsTheQuest) {
     EXPECT_FALSE(hp.activeSelf());
     w.seconds(1.f);
     EXPECT_FALSE(w.qm->inLevelUp);
+    w.qm->TargetsAchieved = 1;  // a companion's kill while the dog is back in play
     w.seconds(0.6f);
     EXPECT_TRUE(w.shown("InstructionPanel")) << "the quest is loaded afresh";
+    EXPECT_EQ(w.qm->TargetsAchieved, 0) << "with nothing counted";
 }
 
 TEST(GameControllerStart, FindsThePlayerTheMasterAndThePlayersGamePlay) {
