@@ -197,9 +197,12 @@ void AIsetC::searchTarget(const StatusC& stat) {
     const Vec3 at = transform().position();
     GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (Collider* c : physics->overlapSphere(at, radius)) {
+    auto wanted = [](const Collider& c) {
+        const GameObject& o = c.gameObject();
+        return o.compareTag("Player") || o.compareTag("Ally");
+    };
+    for (Collider* c : physics->overlapSphere(at, radius, wanted)) {
         GameObject& o = c->gameObject();
-        if (!o.compareTag("Player") && !o.compareTag("Ally")) continue;
         const float d = pb::distance(at, o.transform().position());
         if (d < best) {
             best = d;

@@ -1002,18 +1002,28 @@ class SweepCallback final : public btCollisionWorld::ConvexResultCallback {
 class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
   public:
     OverlapCallback(const PhysicsWorld::Impl& impl, const btCollisionObject* query, uint32_t mask,
-                    bool triggers)
-        : impl_(impl), query_(query), mask_(mask), triggers_(triggers) {}
+                    bool triggers, const PhysicsWorld::ColliderFilter* accept = nullptr)
+        : impl_(impl), query_(query), mask_(mask), triggers_(triggers), accept_(accept) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
-                                  triggers_);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!impl_.queryAccepts(o, mask_, triggers_)) return false;
+        // A single collider is judged before the shape test; a body's parts after it, by part.
+        if (accept_ && o != query_) {
+            const RecordBase* rec = PhysicsWorld::Impl::recordOf(o);
+            if (rec && !rec->isBody) {
+                const Collider* c = static_cast<const ColliderRecord*>(rec)->collider;
+                if (c && !(*accept_)(*c)) return false;
+            }
+        }
+        return true;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > kOverlapSlop) return 0;
         const bool queryFirst = w0->getCollisionObject() == query_;
         const btCollisionObject* other = queryFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (Collider* c = impl_.colliderOf(other, queryFirst ? index1 : index0)) found.push_back(c);
+        if (Collider* c = impl_.colliderOf(other, queryFirst ? index1 : index0))
+            if (!accept_ || (*accept_)(*c)) found.push_back(c);
         return 0;
     }
     std::vector<Collider*> found;
@@ -1023,6 +1033,7 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
     const btCollisionObject* query_;
     uint32_t mask_;
     bool triggers_;
+    const PhysicsWorld::ColliderFilter* accept_;
 };
 
 }  // namespace
@@ -1097,11 +1108,17 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    bool hitTriggers) {
+    return overlapSphere(center, radius, ColliderFilter{}, layerMask, hitTriggers);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius,
+                                                   const ColliderFilter& accept, uint32_t layerMask,
+                                                   bool hitTriggers) {
     if (!(radius >= 0)) return {};
     impl_->syncIfMoved();
     impl_->querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
     impl_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-    OverlapCallback cb(*impl_, &impl_->queryObject, layerMask, hitTriggers);
+    OverlapCallback cb(*impl_, &impl_->queryObject, layerMask, hitTriggers, accept ? &accept : nullptr);
     impl_->world->contactTest(&impl_->queryObject, cb);
     std::sort(cb.found.begin(), cb.found.end(),
               [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });

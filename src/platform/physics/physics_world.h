@@ -30,6 +30,7 @@
 // layers of the object of a collider (bit n for layer n); triggers are hit only when asked.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -87,6 +88,12 @@ class PhysicsWorld : public FrameSystem {
     // Colliders touching or inside the sphere, each once, in creation order.
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          bool hitTriggers = false);
+    // The same, keeping only colliders `accept` takes. It is asked before the exact shape test,
+    // so a search for a few kinds of collider skips the costly ones it would throw away anyway
+    // (a terrain under a wide sphere is thousands of triangles).
+    using ColliderFilter = std::function<bool(const Collider&)>;
+    std::vector<Collider*> overlapSphere(const Vec3& center, float radius, const ColliderFilter& accept,
+                                         uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
     // The first enabled Terrain by creation; null when there is none.
     Terrain* activeTerrain() const;

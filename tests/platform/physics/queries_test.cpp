@@ -184,6 +184,15 @@ TEST_F(Queries, OverlapSphereListsEachColliderOnceInCreationOrder) {
     EXPECT_EQ(bodyParts, (std::vector<Collider*>{&second}));
     EXPECT_EQ(w.physics.overlapSphere({0, 0, 0}, 0.4f),
               (std::vector<Collider*>{late.getComponent<Collider>()}));
+    // A filter keeps the same order and judges a body part by part.
+    int asked = 0;
+    auto notGround = [&](const Collider& c) {
+        ++asked;
+        return c.gameObject().name() != "ground" && &c != &second;
+    };
+    EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1.5f, notGround)),
+              (std::vector<std::string>{"late", "other", "body", "dog"}));
+    EXPECT_GT(asked, 0);
     (void)zone;
     (void)dog;
 }
