@@ -165,6 +165,14 @@ class VillageFight {
         return n;
     }
 
+    // How many live wolves are hurt: a hurt wolf searches far wider for its attacker.
+    int wounded() {
+        int n = 0;
+        for (GameObject* go : liveWolves())
+            if (auto* s = go->getComponent<StatusC>(); s && s->health < s->maxHealth) ++n;
+        return n;
+    }
+
     // Brings the fight to `n` wolves and lets it settle; false when the spawner cannot reach it.
     bool setPopulation(int n) {
         if (n == population_ && static_cast<int>(liveWolves().size()) == n) return true;
@@ -218,16 +226,18 @@ class VillageFight {
         engine().log().clear();
     }
 
-    // Times `frames` frames; the mean ms per frame and the mean live wolves.
-    double timeFrames(int frames, double& meanWolves) {
-        double ms = 0, wolves = 0;
+    // Times `frames` frames; the mean ms per frame, and the mean live and hurt wolves.
+    double timeFrames(int frames, double& meanWolves, double& meanWounded) {
+        double ms = 0, wolves = 0, hurt = 0;
         for (int i = 0; i < frames; ++i) {
             const auto t0 = Clock::now();
             engine().frame(kFrame);
             ms += msSince(t0);
             wolves += static_cast<double>(liveWolves().size());
+            hurt += wounded();
         }
         meanWolves = wolves / frames;
+        meanWounded = hurt / frames;
         return ms / frames;
     }
 
@@ -295,7 +305,7 @@ void BM_VillageFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     VillageFight& f = sharedFight();
     if (!prepare(state, f, n)) return;
-    double ms = 0, wolves = 0;
+    double ms = 0, wolves = 0, hurt = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         f.engine().frame(kFrame);
@@ -303,11 +313,13 @@ void BM_VillageFight(benchmark::State& state) {
         ms += frameMs;
         state.SetIterationTime(frameMs * 1e-3);
         wolves += static_cast<double>(f.liveWolves().size());
+        hurt += f.wounded();
     }
     const auto frames = static_cast<double>(state.iterations());
     if (!f.questGoesOn()) state.SkipWithError("the quest ended during the run");
     state.counters["ms_per_frame"] = ms / frames;
     state.counters["enemies"] = wolves / frames;
+    state.counters["wounded"] = hurt / frames;
     state.counters["chasing"] = f.chasing();
 }
 BENCHMARK(BM_VillageFight)
@@ -325,14 +337,15 @@ void BM_VillageFightGrowth(benchmark::State& state) {
     constexpr int kFrames = 20;
     VillageFight& f = sharedFight();
     std::array<std::vector<double>, kLevels.size()> ms;
-    std::array<double, kLevels.size()> wolves{};
+    std::array<double, kLevels.size()> wolves{}, hurt{};
     for (auto _ : state) {
         double total = 0;
         for (size_t k = 0; k < kLevels.size(); ++k) {
             if (!prepare(state, f, kLevels[k])) return;
-            double w = 0;
-            ms[k].push_back(f.timeFrames(kFrames, w));
+            double w = 0, h = 0;
+            ms[k].push_back(f.timeFrames(kFrames, w, h));
             wolves[k] += w;
+            hurt[k] += h;
             total += ms[k].back() * kFrames;
         }
         state.SetIterationTime(total * 1e-3);
@@ -344,6 +357,7 @@ void BM_VillageFightGrowth(benchmark::State& state) {
         m[k] = median(ms[k]);
         state.counters["ms_" + std::to_string(kLevels[k])] = m[k];
         state.counters["enemies_" + std::to_string(kLevels[k])] = wolves[k] / rounds;
+        state.counters["wounded_" + std::to_string(kLevels[k])] = hurt[k] / rounds;
     }
     state.counters["growth_50_to_500_per_enemy"] = (m[3] / kLevels[3]) / (m[0] / kLevels[0]);
     state.counters["ms_per_added_enemy"] = (m[3] - m[0]) / (kLevels[3] - kLevels[0]);
