@@ -11,6 +11,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace pb::app {
@@ -282,6 +283,19 @@ class Player {
                 if (want != "_" && std::abs(got[i] - valueToFloat(parseArgument(want))) > tol) return false;
             }
             return true;
+        }
+        if (what == "fill") {
+            // expect fill PATH VALUE TOLERANCE: an image's fill (bars, button progress).
+            if (!need(4)) return false;
+            GameObject* go = findAny(e, a[1]);
+            Image* img = go ? go->getComponent<Image>() : nullptr;
+            if (!img) {
+                why = a[1] + " has no image";
+                return false;
+            }
+            why = a[1] + " is filled to " + std::to_string(img->fillAmount);
+            return std::abs(img->fillAmount - valueToFloat(parseArgument(a[2]))) <=
+                   valueToFloat(parseArgument(a[3]));
         }
         if (what == "event") {
             // expect event TEXT: some timeline line so far contains TEXT.

@@ -12,6 +12,7 @@
 //   at 9 expect active Canvas/SuccessPanel      (or: expect inactive PATH)
 //   at 9 expect coins 250                        (or: expect coins >= 100)
 //   at 9 expect text Canvas/Score/Text 250
+//   at 9 expect fill Canvas/Bars/Hunger 1 0.05  (an image's fill, within a tolerance)
 //   at 9 expect event "combo hit 3"              (a timeline line so far contains the text)
 //   at 9 expect pref int "1Hats 9" 1            (expect pref int|float|string KEY VALUE)
 //   at 9 quit

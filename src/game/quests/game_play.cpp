@@ -2,6 +2,7 @@
 
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/combat/destroy_object_c.h"
 #include "game/combat/follow_player.h"
 #include "game/combat/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
@@ -214,7 +215,7 @@ void GamePlay::StartEating(bool end) {
     stopAllSequences();
     QuestManager* qm = manager();
     if (Eatable) {
-        // The timed remover (DestroyObjectC.DestroyEnemy) is not built yet; skipped.
+        if (auto* remover = Eatable->getComponent<DestroyObjectC>()) remover->DestroyEnemy(end);
         if (Eatable->getComponent<Button>()) setUsable(EatBtn, end);
     }
     if (qm) {

@@ -5,6 +5,7 @@
 #include "game/combat/ai_set_c.h"
 #include "game/combat/attack_trigger_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/combat/destroy_object_c.h"
 #include "game/combat/follow_player.h"
 #include "game/combat/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
@@ -211,6 +212,8 @@ TEST(GamePlayEating, EatingTheMealDropsItRefillsHungerAndReturnsToPlay) {
     body.useGravity = false;
     body.isKinematic = true;
     auto& box = meal.addComponent<BoxCollider>();
+    auto& remover = meal.addComponent<DestroyObjectC>();
+    remover.duration = 30;
     w.gp->Eatable = &meal;
     w.ps->CurrentEatStatus = 25;
     w.stats().health = 10;
@@ -229,6 +232,7 @@ TEST(GamePlayEating, EatingTheMealDropsItRefillsHungerAndReturnsToPlay) {
     w.seconds(2.2f);
     EXPECT_TRUE(body.useGravity);
     EXPECT_FALSE(body.isKinematic);
+    EXPECT_LT(remover.c_time, 1.f) << "the eaten meal's remover counts afresh from the end of eating";
     EXPECT_FALSE(w.gp->inAction);
     EXPECT_NEAR(w.ps->CurrentEatStatus, 30.f, 0.1f) << "25 + 10 is capped at the capacity of 30";
     EXPECT_EQ(w.stats().health, 25);
