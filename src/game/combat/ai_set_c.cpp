@@ -197,16 +197,22 @@ void AIsetC::searchTarget(const StatusC& stat) {
     const Vec3 at = transform().position();
     GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    auto wanted = [](const Collider& c) {
-        const GameObject& o = c.gameObject();
-        return o.compareTag("Player") || o.compareTag("Ally");
-    };
-    for (Collider* c : physics->overlapSphere(at, radius, wanted)) {
-        GameObject& o = c->gameObject();
-        const float d = pb::distance(at, o.transform().position());
-        if (d < best) {
-            best = d;
-            nearest = &o;
+    // Only the dog and its allies can be targets, and they are few: each of their colliders is
+    // tested against the sphere rather than everything under it.
+    for (const char* tag : {"Player", "Ally"}) {
+        for (GameObject* o : engine().findGameObjectsWithTag(tag)) {
+            bool touches = false;
+            for (Collider* c : o->getComponents<Collider>())
+                if (physics->overlapsSphere(*c, at, radius)) {
+                    touches = true;
+                    break;
+                }
+            if (!touches) continue;
+            const float d = pb::distance(at, o->transform().position());
+            if (d < best) {
+                best = d;
+                nearest = o;
+            }
         }
     }
     if (nearest) followTarget = nearest;

@@ -1106,6 +1106,27 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
     return RaycastHit{toPb(cb.point), toPb(cb.normal.normalized()), length * cb.m_closestHitFraction, c};
 }
 
+bool PhysicsWorld::overlapsSphere(const Collider& collider, const Vec3& center, float radius,
+                                  bool hitTriggers) {
+    if (!(radius >= 0) || !collider.entry_) return false;
+    Impl& m = *impl_;
+    auto& r = *static_cast<ColliderRecord*>(collider.entry_);
+    if (r.trigger && !hitTriggers) return false;
+    if (m.syncedChanges != engine_.transformChanges()) {
+        if (r.body)
+            m.syncBody(*r.body, false);
+        else
+            m.syncRecord(r, false);
+    }
+    btCollisionObject* target = r.bullet ? r.bullet.get() : r.body ? r.body->bullet.get() : nullptr;
+    if (!target || !target->getBroadphaseHandle()) return false;
+    m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+    m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+    OverlapCallback cb(m, &m.queryObject, kAllLayers, hitTriggers);
+    m.world->contactPairTest(&m.queryObject, target, cb);
+    return std::find(cb.found.begin(), cb.found.end(), &collider) != cb.found.end();
+}
+
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                                    bool hitTriggers) {
     return overlapSphere(center, radius, ColliderFilter{}, layerMask, hitTriggers);

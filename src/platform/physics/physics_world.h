@@ -91,6 +91,10 @@ class PhysicsWorld : public FrameSystem {
     // The same, keeping only colliders `accept` takes. It is asked before the exact shape test,
     // so a search for a few kinds of collider skips the costly ones it would throw away anyway
     // (a terrain under a wide sphere is thousands of triangles).
+    // Whether one collider touches or lies inside the sphere, as overlapSphere would report it.
+    // Only that collider's pose is brought up to date, so a search over a few known colliders
+    // costs the same however crowded the world is.
+    bool overlapsSphere(const Collider& collider, const Vec3& center, float radius, bool hitTriggers = false);
     using ColliderFilter = std::function<bool(const Collider&)>;
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, const ColliderFilter& accept,
                                          uint32_t layerMask = kAllLayers, bool hitTriggers = false);

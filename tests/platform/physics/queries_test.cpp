@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "physics_test_world.h"
 #include "platform/physics/mesh_collider.h"
@@ -193,6 +195,22 @@ TEST_F(Queries, OverlapSphereListsEachColliderOnceInCreationOrder) {
     EXPECT_EQ(names(w.physics.overlapSphere({0, 0, 0}, 1.5f, notGround)),
               (std::vector<std::string>{"late", "other", "body", "dog"}));
     EXPECT_GT(asked, 0);
+    // One collider at a time agrees with the whole search, body parts and triggers included.
+    for (const auto& [at, radius] :
+         {std::pair{Vec3{0, 0, 0}, 1.5f}, {Vec3{-1, 0, 1}, 0.1f}, {Vec3{0, 0, 0}, 0.4f}}) {
+        const auto all = w.physics.overlapSphere(at, radius, kAllLayers, true);
+        for (Collider* c :
+             {late.getComponent<Collider>(), ground.getComponent<Collider>(), zone.getComponent<Collider>(),
+              away.getComponent<Collider>(), other.getComponent<Collider>(),
+              body.gameObject().getComponents<Collider>().front(), static_cast<Collider*>(&second),
+              static_cast<Collider*>(&dog)}) {
+            const bool listed = std::find(all.begin(), all.end(), c) != all.end();
+            EXPECT_EQ(w.physics.overlapsSphere(*c, at, radius, true), listed)
+                << c->gameObject().name() << " at radius " << radius;
+        }
+    }
+    EXPECT_FALSE(w.physics.overlapsSphere(*zone.getComponent<Collider>(), {0, 0, 0}, 1.5f))
+        << "a trigger only when asked for";
     (void)zone;
     (void)dog;
 }
