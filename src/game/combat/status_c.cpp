@@ -7,6 +7,7 @@
 #include "game/combat/ai_friend_c.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
 #include "game/combat/patrolling_ai_c.h"
@@ -250,7 +251,15 @@ void StatusC::gainEXP(int gain) {
     // are for); the rest carries into it. One level per gain, so one presentation runs at a time.
     if (gameObject().compareTag("Player") && maxExp > 0 && exp >= maxExp) LevelUp(exp - maxExp);
     if (auto* bars = gameObject().getComponent<HealthBarCanvasC>()) bars->UpdateExp();
-    // The pop-up of GamePlay.PopUpsPrefab belongs to the player-interaction work.
+    GamePlay* gp = GamePlay::ins;
+    SceneLoader* loader = engine().service<SceneLoader>();
+    if (!gp || !gp->PopUpsPrefab || !loader) return;
+    const Transform& t = transform();
+    if (GameObject* pop = loader->instantiate(gp->PopUpsPrefab, t.position(), t.rotation()))
+        if (auto* text = pop->getComponent<DamagePopupC>()) {
+            text->damage = std::to_string(gain);
+            text->fontStyle.textColor = {0, 1, 0};
+        }
 }
 
 void StatusC::LevelUp(int remainingEXP) {

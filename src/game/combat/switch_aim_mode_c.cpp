@@ -15,22 +15,38 @@ static const bool registered =
             .field("zoomPoint", &SwitchAimModeC::zoomPoint);
     });
 
+AttackTriggerC* SwitchAimModeC::controller() const {
+    if (auto* own = gameObject().getComponent<AttackTriggerC>()) return own;
+    return AttackTriggerC::ins;
+}
+
+ARPGcameraC* SwitchAimModeC::camera(AttackTriggerC* attack) const {
+    if (attack && attack->Maincam)
+        if (auto* cam = attack->Maincam->getComponent<ARPGcameraC>()) return cam;
+    return engine().findObjectOfType<ARPGcameraC>();
+}
+
 void SwitchAimModeC::Update() {
     Input* input = engine().service<Input>();
     if (!input || !input->getKeyDown(KeyCode::P)) return;
-    SetAimMode(aiming == AimType::Normal ? AimType::Raycast : AimType::Normal);
+    AttackTriggerC* attack = controller();
+    const AimType now = attack ? attack->aimingType : aiming;
+    SetAimMode(now == AimType::Normal ? AimType::Raycast : AimType::Normal);
 }
 
 void SwitchAimModeC::SetAimMode(AimType mode) {
+    AttackTriggerC* attack = controller();
+    if (attack) attack->aimingType = mode;
     aiming = mode;
-    ARPGcameraC* cam = engine().findObjectOfType<ARPGcameraC>();
+    ARPGcameraC* cam = camera(attack);
     if (!cam) return;
     if (mode == AimType::Normal) {
         cam->target = player ? player : Ref<GameObject>(&gameObject());
         cam->targetHeight = targetHeightNormal;
         cam->lockOn = false;
     } else {
-        if (zoomPoint) cam->target = zoomPoint;
+        Ref<GameObject> zoom = zoomPoint ? zoomPoint : attack ? attack->cameraZoomPoint : Ref<GameObject>();
+        if (zoom) cam->target = zoom;
         cam->targetHeight = targetHeightRayCast;
         cam->lockOn = true;
     }

@@ -2,17 +2,19 @@
 // Key P switches the player's aiming between the follow camera's lock-on view (Normal) and a
 // free crosshair over the zoom point (Raycast).
 //
-// Contract: Update toggles `aiming` on the frame P goes down and sets the follow camera (the
-// first ARPGcameraC of the world): Normal targets `player` (this object when empty) at
-// targetHeightNormal with lockOn off; Raycast targets `zoomPoint` when set at
-// targetHeightRayCast with lockOn on. The attack controller does not exist yet, so `aiming` is
-// this switch's own state until it can hold it.
+// Contract: Update toggles the attack controller's `aimingType` (the controller on this object,
+// else AttackTriggerC::ins; `aiming` mirrors it, and holds the mode alone when there is none) on
+// the frame P goes down, and sets the follow camera (the controller's Maincam, else the first
+// ARPGcameraC of the world): Normal targets `player` (this object when empty) at
+// targetHeightNormal with lockOn off; Raycast targets `zoomPoint` (else the controller's
+// cameraZoomPoint) when there is one, at targetHeightRayCast with lockOn on.
+#include "game/combat/attack_trigger_c.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
 namespace pb::game {
 
-enum class AimType { Normal = 0, Raycast = 1 };
+class ARPGcameraC;
 
 class SwitchAimModeC : public Component {
   public:
@@ -24,6 +26,10 @@ class SwitchAimModeC : public Component {
 
     void Update() override;
     void SetAimMode(AimType mode);
+
+  private:
+    AttackTriggerC* controller() const;
+    ARPGcameraC* camera(AttackTriggerC* attack) const;
 };
 
 }  // namespace pb::game

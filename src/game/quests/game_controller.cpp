@@ -2,6 +2,7 @@
 
 #include "game/combat/attack_trigger_c.h"
 #include "game/combat/player_mecanim_animation_c.h"
+#include "game/combat/show_enemy_health_c.h"
 #include "game/quests/game_play.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
@@ -13,7 +14,7 @@ void GameController::Start() {
     Master = engine().findWithTag("Master");
     if (!Player) return;
     gamePlay = Player->getComponentInChildren<GamePlay>(true);
-    // The enemy-health display (ShowEnemyHealthC) is not built yet; there is nothing to take.
+    EnemyHealth = Player->getComponentInChildren<ShowEnemyHealthC>(true);
     PlayerAnimation = Player->getComponentInChildren<PlayerMecanimAnimationC>(true);
     AttackTrigger = Player->getComponentInChildren<AttackTriggerC>(true);
 }

@@ -11,12 +11,14 @@ namespace pb::game {
 class GamePlay;
 class PlayerMecanimAnimationC;
 class AttackTriggerC;
+class ShowEnemyHealthC;
 
 class GameController : public Component {
   public:
     Ref<GameObject> Player;
     Ref<GameObject> Master;  // its transform is the followers' master point
     Ref<GamePlay> gamePlay;
+    Ref<ShowEnemyHealthC> EnemyHealth;
     Ref<PlayerMecanimAnimationC> PlayerAnimation;
     Ref<AttackTriggerC> AttackTrigger;
 

@@ -364,6 +364,7 @@ static const bool registered = registerComponent<GamePlay>("GamePlay", [](TypeBu
         .field("MpEffect", &GamePlay::MpEffect)
         .field("C_Effect", &GamePlay::C_Effect)
         .field("ChangeAnim", &GamePlay::ChangeAnim)
+        .field("PopUpsPrefab", &GamePlay::PopUpsPrefab)
         .field("Anim", &GamePlay::Anim)
         .field("Master", &GamePlay::Master)
         .op("StartEating", &GamePlay::StartEating)

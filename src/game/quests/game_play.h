@@ -17,6 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/type_builder.h"
 
 namespace pb {
 class Animator;
@@ -45,7 +46,8 @@ class GamePlay : public Component {
     Ref<GameObject> HpEffext;
     Ref<GameObject> MpEffect;
     Ref<GameObject> C_Effect;
-    std::string ChangeAnim;  // animator state played with the level-up effect
+    std::string ChangeAnim;    // animator state played with the level-up effect
+    TemplateRef PopUpsPrefab;  // the pop-up that shows experience gained
     Ref<Animator> Anim;
     bool inAction = false;
     Ref<GameObject> Master;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/combat/health_bar_canvas_c.h"
 #include "game/combat/status_c.h"
 #include "game/quests/quest_manager.h"
 #include "game/quests/saved_keys.h"
@@ -67,7 +68,8 @@ void PlayerStatus::setStatus(bool) {
     }
     EatStatus = read(keys::EatStat, keys::kDefaultEatStat);
     DrinkStatus = read(keys::DrinkStat, keys::kDefaultDrinkStat);
-    // The health-bar display's experience refresh (UpdateExp) is not built yet; skipped.
+    if (Stats)
+        if (auto* bars = Stats->gameObject().getComponent<HealthBarCanvasC>()) bars->UpdateExp();
     if (Stats && QuestManager::ins) QuestManager::ins->PlayerLevel = Stats->level;
     CurrentEatStatus = static_cast<float>(EatStatus);
     CurrentDrinkStatus = static_cast<float>(DrinkStatus);

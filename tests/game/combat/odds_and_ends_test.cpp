@@ -496,5 +496,30 @@ TEST(SwitchAimMode, KeyPTogglesTheCameraBetweenNormalAndRaycast) {
     EXPECT_EQ(cam.target.get(), &dog) << "without a zoom point the camera keeps its target";
 }
 
+TEST(SwitchAimMode, KeyPSwitchesTheAttackControllersAiming) {
+    TestWorld w;
+    ScriptedInputSource keys;
+    Input input(w.engine, &keys);
+    GameObject& camObject = w.make<ARPGcameraC>("Cam");
+    auto& cam = *camObject.getComponent<ARPGcameraC>();
+    GameObject& dog = w.make("Dog");
+    GameObject& zoom = w.make("Zoom", &dog.transform());
+    auto& attack = dog.addComponent<AttackTriggerC>();
+    attack.Maincam = &camObject;
+    attack.cameraZoomPoint = &zoom;
+    dog.addComponent<SwitchAimModeC>();
+    w.frames(1);
+    ASSERT_EQ(attack.aimingType, AimType::Normal);
+    keys.tapKey(KeyCode::P);
+    w.frames(1);
+    EXPECT_EQ(attack.aimingType, AimType::Raycast) << "the attack point now follows the crosshair";
+    EXPECT_EQ(cam.target.get(), &zoom) << "the controller's zoom point";
+    w.frames(2);
+    keys.tapKey(KeyCode::P);
+    w.frames(1);
+    EXPECT_EQ(attack.aimingType, AimType::Normal);
+    EXPECT_EQ(cam.target.get(), &dog);
+}
+
 }  // namespace
 }  // namespace pb::game

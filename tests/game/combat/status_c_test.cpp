@@ -7,6 +7,7 @@
 #include "game/combat/ai_friend_c.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/character_motor_c.h"
+#include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
 #include "game/quests/game_play.h"
@@ -570,6 +571,19 @@ class StatusTemplates : public ::testing::Test {
     SceneLoader loader;
     SceneManager scenes;
 };
+
+TEST_F(StatusTemplates, ExperienceGainedShowsAGreenPopUp) {
+    std::ofstream(content.root() / "templates" / "Gain.json")
+        << R"({"template": "Gain", "object": {"name": "Gain", "components": [{"type": "DamagePopupC"}]}})";
+    world.make<GamePlay>("GamePlay").getComponent<GamePlay>()->PopUpsPrefab = {"Gain"};
+    StatusC& s = placed("Dog", 50);
+    s.gainEXP(25);
+    GameObject* pop = world.engine.find("Gain");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->transform().position(), (Vec3{3, 0, 4}));
+    EXPECT_EQ(pop->getComponent<DamagePopupC>()->damage, "25");
+    EXPECT_EQ(pop->getComponent<DamagePopupC>()->fontStyle.textColor, (Vec3{0, 1, 0}));
+}
 
 TEST_F(StatusTemplates, DeathBodyTakesTheCreaturesPlaceAtOnce) {
     StatusC& s = placed("Wolf", 10);

@@ -8,6 +8,7 @@
 #include "game/combat/destroy_object_c.h"
 #include "game/combat/follow_player.h"
 #include "game/combat/patrolling_ai_c.h"
+#include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/herding_animal.h"
 #include "game/quests/game_controller.h"
@@ -283,12 +284,15 @@ TEST(GameControllerStart, FindsThePlayerTheMasterAndThePlayersGamePlay) {
     PlayWorld w;
     GameObject& master = w.engine.createObject("FollowPoint", &w.player->transform());
     master.setTag("Master");
+    auto& enemyBar =
+        w.engine.createObject("EnemyBar", &w.player->transform()).addComponent<ShowEnemyHealthC>();
     auto& gc = *w.make<GameController>("GameController").getComponent<GameController>();
     w.frames(1);
     EXPECT_EQ(gc.Player.get(), w.player);
     EXPECT_EQ(gc.Master.get(), &master);
     EXPECT_EQ(gc.gamePlay.get(), w.gp) << "GamePlay sits on a child of the player";
     EXPECT_NE(gc.AttackTrigger.get(), nullptr);
+    EXPECT_EQ(gc.EnemyHealth.get(), &enemyBar);
 }
 
 }  // namespace
