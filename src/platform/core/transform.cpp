@@ -9,7 +9,9 @@
 namespace pb {
 
 void Transform::markDirty() {
-    if (owner_.engine_) ++owner_.engine_->transformChanges_;
+    // Stamped before the early return: a transform already dirty still changed again now. Its
+    // dirty descendants were stamped when they became dirty, after the last read of their pose.
+    if (owner_.engine_) changeStamp_ = ++owner_.engine_->transformChanges_;
     if (dirty_) return;
     dirty_ = true;
     for (GameObject* c : children_) c->transform_.markDirty();

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject in its parent's space, with the parent and child
 // links of the hierarchy. World values are cached and recomputed only after a change above.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,10 @@ class Transform {
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
     Vec3 transformPoint(const Vec3& local) const;
+    // The engine's transform-change count when this transform's world pose last changed (its own
+    // change or an ancestor's). A transform whose world pose was read after that count has not
+    // moved since: caches of poses can skip it.
+    uint64_t changeStamp() const { return changeStamp_; }
     Vec3 inverseTransformPoint(const Vec3& world) const;
     void translate(const Vec3& delta) { setPosition(position() + delta); }
     void rotate(const Vec3& eulerDegrees) { setLocalRotation(localRotation_ * Quat::euler(eulerDegrees)); }
@@ -66,6 +71,7 @@ class Transform {
     Quat localRotation_{};
     Vec3 localScale_ = Vec3::one();
     mutable bool dirty_ = true;
+    uint64_t changeStamp_ = 0;
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_ = Vec3::one();

@@ -456,8 +456,15 @@ void PhysicsWorld::Impl::syncIfMoved() {
 }
 
 void PhysicsWorld::Impl::syncPoses(bool fullCheck) {
-    for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i], fullCheck);
-    for (size_t i = 0; i < colliders.size(); ++i) syncRecord(*colliders[i], fullCheck);
+    // Every pose was read at the last sync, so between steps only transforms stamped since then
+    // can have moved: a query after one creature's move costs one record, not the whole world.
+    const uint64_t since = syncedChanges;
+    const bool all = fullCheck || since == ~0ull;
+    auto moved = [&](const GameObject* o) { return all || o->transform().changeStamp() > since; };
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (moved(bodies[i]->object)) syncBody(*bodies[i], fullCheck);
+    for (size_t i = 0; i < colliders.size(); ++i)
+        if (moved(colliders[i]->object)) syncRecord(*colliders[i], fullCheck);
     syncedChanges = engine.transformChanges();
 }
 
