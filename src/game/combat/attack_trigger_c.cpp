@@ -16,6 +16,7 @@
 #include "platform/animation/legacy_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/show_hide.h"
 #include "platform/core/type_builder.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -36,12 +37,6 @@ constexpr float kHowlFade = 0.2f;
 constexpr float kHowlRechargePerSecond = 0.5f;
 constexpr float kCoolDownStep = 0.1f;
 
-void show(const Ref<GameObject>& o) {
-    if (o) o->setActive(true);
-}
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
 ARPGcameraC* cameraOf(const Ref<GameObject>& cam) {
     return cam ? cam->getComponent<ARPGcameraC>() : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "game/quests/quest_manager.h"
 #include "game/quests/saved_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/show_hide.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -22,15 +23,6 @@ constexpr const char* kAttacksKey = "S_Atk";
 // Every layer but "Ignore Raycast" (2), as a pick ray with no mask means.
 constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
-void show(const Ref<GameObject>& o) {
-    if (o) o->setActive(true);
-}
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
-bool shown(const Ref<GameObject>& o) {
-    return o && o->activeSelf();
-}
 }  // namespace
 
 void HitOnpoint::Start() {

@@ -12,6 +12,7 @@
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/show_hide.h"
 #include "platform/core/type_builder.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
@@ -24,15 +25,6 @@
 namespace pb::game {
 
 namespace {
-void show(const Ref<GameObject>& o) {
-    if (o) o->setActive(true);
-}
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
-void showIf(const Ref<GameObject>& o, bool on) {
-    if (o) o->setActive(on);
-}
 void setUsable(const Ref<GameObject>& o, bool usable) {
     if (!o) return;
     if (auto* b = o->getComponent<Button>()) b->interactable = usable;

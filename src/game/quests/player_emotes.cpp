@@ -3,19 +3,11 @@
 #include "game/combat/character_motor_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
+#include "platform/core/show_hide.h"
 #include "platform/core/type_builder.h"
 #include "platform/ui/button.h"
 
 namespace pb::game {
-
-namespace {
-void show(const Ref<GameObject>& o) {
-    if (o) o->setActive(true);
-}
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
-}  // namespace
 
 void PlayerEmotes::Start() {
     if (!Anim) Anim = gameObject().getComponentInChildren<Animator>(true);

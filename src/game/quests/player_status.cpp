@@ -7,6 +7,7 @@
 #include "game/quests/quest_manager.h"
 #include "game/quests/saved_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/show_hide.h"
 #include "platform/core/type_builder.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/image.h"
@@ -16,9 +17,6 @@ namespace pb::game {
 namespace {
 float ratio(float current, int capacity) {
     return capacity > 0 ? current / static_cast<float>(capacity) : 0.f;
-}
-bool shown(const Ref<GameObject>& o) {
-    return o && o->activeSelf();
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "game/quests/game_play.h"
 #include "game/quests/saved_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/show_hide.h"
 #include "platform/sdk/minimap_controller.h"
 #include "platform/sdk/minimap_marker.h"
 #include "platform/sdk/sky_controller.h"
@@ -21,15 +22,6 @@
 namespace pb::game {
 
 namespace {
-void show(const Ref<GameObject>& o) {
-    if (o) o->setActive(true);
-}
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
-bool shown(const Ref<GameObject>& o) {
-    return o && o->activeSelf();
-}
 void setUsable(const Ref<Button>& b, bool usable) {
     if (b) b->interactable = usable;
 }

@@ -6,6 +6,7 @@
 #include "game/quests/game_play.h"
 #include "game/quests/player_emotes.h"
 #include "game/quests/quest_manager.h"
+#include "platform/core/show_hide.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -14,12 +15,6 @@ namespace pb::game {
 namespace {
 constexpr float kMessageSeconds = 1.5f;
 
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
-bool shown(const Ref<GameObject>& o) {
-    return o && o->activeSelf();
-}
 void setActive(GameObject* o, bool on) {
     if (o) o->setActive(on);
 }

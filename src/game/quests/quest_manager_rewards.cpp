@@ -7,6 +7,7 @@
 #include "game/quests/saved_keys.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/show_hide.h"
 #include "platform/core/type_builder.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/storage/pref_store.h"
@@ -17,12 +18,6 @@
 namespace pb::game {
 
 namespace {
-void show(const Ref<GameObject>& o) {
-    if (o) o->setActive(true);
-}
-void hide(const Ref<GameObject>& o) {
-    if (o) o->setActive(false);
-}
 void writeInt(PrefStore* p, const std::string& key, int v) {
     if (p) p->setInt(key, v);
 }
