@@ -15,10 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace {
+
+using pb::bench::Clock;
+using pb::bench::median;
+using pb::bench::nsSince;
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kTaggedObjects = 10;
@@ -60,19 +65,6 @@ class TimedLooper final : public pb::Component {
     }
     uint64_t resumes = 0;
 };
-
-using Clock = std::chrono::steady_clock;
-
-double nsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
 
 std::unique_ptr<pb::Engine> quietEngine() {
     auto engine = std::make_unique<pb::Engine>(1);

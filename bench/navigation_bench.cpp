@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_cache.h"
@@ -33,22 +34,13 @@
 
 namespace {
 
+using pb::bench::Clock;
+using pb::bench::median;
+using pb::bench::nsSince;
+
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kSize = 400;
 constexpr float kGrid = 4;  // ground triangles every 4 m
-
-using Clock = std::chrono::steady_clock;
-
-double nsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
 
 float groundHeight(float x, float z) {
     // A hill of 18 m in the north-east quarter, and a gentle roll everywhere.
@@ -97,19 +89,8 @@ const pb::NavMeshGeometry& villageGeometry() {
     return *g;
 }
 
-// Never freed, so the clean-up at exit still finds it.
 const std::filesystem::path& benchFolder() {
-    static const auto* p = [] {
-        auto* dir = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                              ("pawbound-navbench-" + std::to_string(::getpid())));
-        std::filesystem::create_directories(*dir);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(benchFolder(), ec);
-        });
-        return dir;
-    }();
-    return *p;
+    return pb::bench::scratchFolder("navbench");
 }
 
 // An engine with the village's mesh, built once per process (and cached for the cache runs).

@@ -16,25 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "game/mechanics/spawn_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using pb::bench::Clock;
+using pb::bench::median;
+using pb::bench::nsSince;
+
 constexpr int kSpawned = 50;
 constexpr int kHandPlaced = 5;
-
-double nsSince(Clock::time_point t) {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count());
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct SpawnWorld {
     std::unique_ptr<pb::Engine> engine = std::make_unique<pb::Engine>(1);

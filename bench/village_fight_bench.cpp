@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "bench_support.h"
 #include "game/combat/ai_set_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/spawn_system.h"
@@ -36,6 +37,10 @@
 #include "platform/ui/button.h"
 
 namespace {
+
+using pb::bench::Clock;
+using pb::bench::median;
+using pb::bench::msSince;
 
 using pb::GameObject;
 using pb::Ref;
@@ -55,32 +60,8 @@ constexpr float kWakeRange = kRingMax + 5;
 constexpr size_t kLogCapacity = 512;
 constexpr int kSettleFrames = 30;  // after a change of population, before timing
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
-
-// Never freed, so the clean-up at exit still finds it.
 const std::filesystem::path& benchFolder() {
-    static const auto* p = [] {
-        auto* dir = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                              ("pawbound-villagebench-" + std::to_string(::getpid())));
-        std::filesystem::create_directories(*dir);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(benchFolder(), ec);
-        });
-        return dir;
-    }();
-    return *p;
+    return pb::bench::scratchFolder("villagebench");
 }
 
 bool pooled(const GameObject& go) {
