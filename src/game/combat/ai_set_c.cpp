@@ -202,11 +202,13 @@ void AIsetC::searchTarget(const StatusC& stat) {
     for (const char* tag : {"Player", "Ally"}) {
         for (GameObject* o : engine().findGameObjectsWithTag(tag)) {
             bool touches = false;
-            for (Collider* c : o->getComponents<Collider>())
-                if (physics->overlapsSphere(*c, at, radius)) {
+            for (const auto& comp : o->components()) {
+                auto* c = dynamic_cast<Collider*>(comp.get());
+                if (c && !c->destroyRequested() && physics->overlapsSphere(*c, at, radius)) {
                     touches = true;
                     break;
                 }
+            }
             if (!touches) continue;
             const float d = pb::distance(at, o->transform().position());
             if (d < best) {
