@@ -28,7 +28,7 @@
 
 #include "app/runtime.h"
 #include "bench_support.h"
-#include "game/combat/ai_set_c.h"
+#include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/spawn_system.h"
 #include "game/quests/player_status.h"

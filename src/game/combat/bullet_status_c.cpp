@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "platform/core/engine.h"

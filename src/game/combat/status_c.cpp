@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/ai_set_c.h"
-#include "game/combat/character_motor_c.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/creatures/ai_set_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
-#include "game/combat/patrolling_ai_c.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/mechanics/spawn_system.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"

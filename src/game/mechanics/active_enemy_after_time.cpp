@@ -1,7 +1,7 @@
 #include "game/mechanics/active_enemy_after_time.h"
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/follow_player.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/creatures/follow_player.h"
 #include "game/quests/game_play.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"

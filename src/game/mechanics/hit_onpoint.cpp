@@ -1,8 +1,8 @@
 #include "game/mechanics/hit_onpoint.h"
 
-#include "game/combat/attack_trigger_c.h"
-#include "game/combat/patrolling_ai_c.h"
-#include "game/combat/player_mecanim_animation_c.h"
+#include "game/combat/player/attack_trigger_c.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
+#include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/combat/status_c.h"
 #include "game/quests/quest_manager.h"
 #include "game/quests/saved_keys.h"

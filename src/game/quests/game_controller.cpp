@@ -1,7 +1,7 @@
 #include "game/quests/game_controller.h"
 
-#include "game/combat/attack_trigger_c.h"
-#include "game/combat/player_mecanim_animation_c.h"
+#include "game/combat/player/attack_trigger_c.h"
+#include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/quests/game_play.h"
 #include "platform/core/engine.h"

@@ -1,6 +1,6 @@
 #include "game/quests/player_emotes.h"
 
-#include "game/combat/character_motor_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/show_hide.h"

@@ -1,8 +1,8 @@
 // The quest manager's control-panel buttons: calling the clan and the pet, the howl, the refused
 // special attack, the emotes and the young-care screen. A refused press puts a short message on
 // its button.
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_emotes.h"
 #include "game/quests/quest_manager.h"

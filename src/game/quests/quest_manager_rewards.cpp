@@ -1,6 +1,6 @@
 // The quest manager's rewards: the reward item, the fixed quest rewards, rewarded videos and
 // the revive.
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"

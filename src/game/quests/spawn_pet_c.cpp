@@ -1,7 +1,7 @@
 #include "game/quests/spawn_pet_c.h"
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/status_c.h"
 #include "platform/core/engine.h"

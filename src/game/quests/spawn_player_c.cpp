@@ -1,7 +1,7 @@
 #include "game/quests/spawn_player_c.h"
 
-#include "game/combat/arpg_camera_c.h"
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/player/arpg_camera_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"

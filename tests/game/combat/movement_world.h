@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/combat/character_motor_c.h"
-#include "game/combat/player_input_controller_c.h"
-#include "game/combat/run_toggle.h"
+#include "game/combat/player/character_motor_c.h"
+#include "game/combat/player/player_input_controller_c.h"
+#include "game/combat/player/run_toggle.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/box_collider.h"

@@ -3,16 +3,16 @@
 #include <fstream>
 #include <set>
 
-#include "game/combat/arpg_camera_c.h"
+#include "game/combat/player/arpg_camera_c.h"
 #include "game/combat/destroy_object_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar1.h"
 #include "game/combat/health_bar_c.h"
 #include "game/combat/health_bar_canvas_c.h"
-#include "game/combat/respawn_monster_c.h"
+#include "game/combat/creatures/respawn_monster_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
-#include "game/combat/switch_aim_mode_c.h"
+#include "game/combat/player/switch_aim_mode_c.h"
 #include "game/combat/teleporter_c.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"

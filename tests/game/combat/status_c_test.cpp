@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/ai_set_c.h"
-#include "game/combat/character_motor_c.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/creatures/ai_set_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "../quests/quest_world.h"
-#include "game/combat/attack_trigger_c.h"
-#include "game/combat/player_detector.h"
+#include "game/quests/quest_world.h"
+#include "game/combat/player/attack_trigger_c.h"
+#include "game/combat/creatures/player_detector.h"
 #include "game/mechanics/herding_animal.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_source_box.h"

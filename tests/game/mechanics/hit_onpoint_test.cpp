@@ -7,8 +7,8 @@
 #include <fstream>
 #include <map>
 
-#include "../quests/quest_world.h"
-#include "game/combat/patrolling_ai_c.h"
+#include "game/quests/quest_world.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"

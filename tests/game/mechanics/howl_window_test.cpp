@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "test_world.h"
 
 namespace pb::game {

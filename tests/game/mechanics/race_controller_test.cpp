@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../quests/quest_world.h"
+#include "game/quests/quest_world.h"
 #include "creature_flags.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/navigation/path_mover.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/follow_player.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/creatures/follow_player.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/activate_on_collision.h"
 #include "game/mechanics/active_enemy_after_time.h"

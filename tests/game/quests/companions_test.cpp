@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/arpg_camera_c.h"
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/player/arpg_camera_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/bullet_status_c.h"
-#include "game/combat/character_motor_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_emotes.h"
 #include "game/quests/spawn_pet_c.h"

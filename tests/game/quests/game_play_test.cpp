@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/combat/ai_set_c.h"
-#include "game/combat/attack_trigger_c.h"
-#include "game/combat/character_motor_c.h"
+#include "game/combat/creatures/ai_set_c.h"
+#include "game/combat/player/attack_trigger_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/combat/destroy_object_c.h"
-#include "game/combat/follow_player.h"
-#include "game/combat/patrolling_ai_c.h"
+#include "game/combat/creatures/follow_player.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
 #include "game/mechanics/herding_animal.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/combat/ai_friend_c.h"
-#include "game/combat/ai_set_c.h"
-#include "game/combat/follow_player.h"
+#include "game/combat/creatures/ai_friend_c.h"
+#include "game/combat/creatures/ai_set_c.h"
+#include "game/combat/creatures/follow_player.h"
 #include "game/mechanics/herding_animal.h"
 #include "game/menus/level_manger.h"
 #include "game/quests/saved_keys.h"

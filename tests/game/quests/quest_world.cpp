@@ -1,6 +1,6 @@
 #include "quest_world.h"
 
-#include "game/combat/attack_trigger_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
