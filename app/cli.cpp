@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 
 #include "app/headless_player.h"
@@ -14,6 +15,37 @@
 namespace pb::app {
 
 namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// While alive, SIGINT and SIGTERM ask the run to stop after its frame; a second one ends the
+// process at once, as the handler resets to the default on the first.
+class StopSignals {
+  public:
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
 
 struct Common {
     std::string dataDir;
@@ -84,10 +116,21 @@ int runCli(int argc, char** argv) {
     auto* play = app.add_subcommand("play", "Play the game");
     bool headless = false;
     std::string scriptFile, scene;
-    double seconds = 60;
+    double seconds = 0;
     play->add_flag("--headless", headless, "Run the frame loop without a window");
     play->add_option("--script", scriptFile, "Scripted input (see the README)");
-    play->add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::Range(0.0, 86400.0));
+    auto* secondsOption =
+        play->add_option(
+                "--seconds", seconds,
+                "Seconds of game time to run (default: to the script's last line, else until stopped)")
+            ->check(CLI::Validator(
+                [](std::string& s) -> std::string {
+                    auto v = parseFinite(s);
+                    return v && *v >= 0 && *v <= kMaxScriptSeconds
+                               ? ""
+                               : "not a number of seconds from 0 to 86400";
+                },
+                "SECONDS"));
     play->add_option("--scene", scene, "First scene (default: the first of the build list)");
 
     auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
@@ -116,7 +159,7 @@ int runCli(int argc, char** argv) {
         if (play->parsed()) {
             if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
             HeadlessOptions options;
-            options.seconds = seconds;
+            if (secondsOption->count()) options.seconds = seconds;
             options.startScene = scene;
             if (!scriptFile.empty()) {
                 std::string error;
@@ -127,7 +170,11 @@ int runCli(int argc, char** argv) {
                 }
             }
             Runtime runtime(common.options(false));
-            return runHeadless(runtime, options, std::cout);
+            options.interrupt = &gStopSignal;
+            StopSignals stopSignals;
+            int rc = runHeadless(runtime, options, std::cout);
+            if (gStopSignal) return 128 + gStopSignal;
+            return rc;
         }
 
         if (prefs->parsed()) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/headless_player.h"
@@ -65,6 +67,127 @@ TEST(PlayScript, MalformedLinesAreNamed) {
     EXPECT_EQ(ok->lines[0].verb, "expect");
     EXPECT_EQ(ok->lines[0].args[1], "Canvas/A B");
     EXPECT_EQ(ok->lines[0].args[2], "two words");
+}
+
+TEST(PlayScript, EveryNumberIsRangeCheckedAndEveryFaultNamed) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"at 0 pref int X 99999999999999999999",
+         "demo:1: \"99999999999999999999\" is not a whole number from -2147483648"},
+        {"at 0 pref int X 2147483648", "demo:1: \"2147483648\" is not a whole number"},
+        {"at 0 pref int X 7abc", "demo:1: \"7abc\" is not a whole number"},
+        {"at 0 pref fund coins 99999999999999999999",
+         "demo:1: \"99999999999999999999\" is not a whole number from -9223372036854775808"},
+        {"at 0 pref float X 1e400", "demo:1: \"1e400\" is not a number"},
+        {"at 0 timescale 1e30", "demo:1: \"1e30\" is not a time scale from 0 to 100"},
+        {"at 0 timescale -1", "demo:1: \"-1\" is not a time scale"},
+        {"at 0 timescale nan", "demo:1: \"nan\" is not a time scale"},
+        {"at 1e400 quit", "demo:1: \"1e400\" is not a time in seconds"},
+        {"at 90000 quit", "demo:1: \"90000\" is not a time in seconds from 0 to 86400"},
+        {"at nan quit", "demo:1: \"nan\" is not a time"},
+        {"at 0 send A Op 3000000000", "demo:1: \"3000000000\" is not a whole number"},
+        {"at 0 send A Op 1e400", "demo:1: \"1e400\" is not a number"},
+        {"at 0 expect coins 1.5", "demo:1: \"1.5\" is not a whole number"},
+        {"at 0 expect coins >= 99999999999999999999",
+         "demo:1: \"99999999999999999999\" is not a whole number"},
+        {"at 0 expect coins > 5", "demo:1: expect coins takes N or >= N"},
+        {"at 0 expect position A 1 2 nan 0.1", "demo:1: \"nan\" is not a number"},
+        {"at 0 expect fill A 1 -0.1", "demo:1: \"-0.1\" is not a tolerance"},
+        {"at 0 expect pref int K 1x", "demo:1: \"1x\" is not a whole number"},
+        {"at 0 expect bogus", "demo:1: unknown expectation \"bogus\""},
+        {"at 0 expect scene", "demo:1: expect scene takes 1 word"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, "demo", error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(parseScript("at x quit\nat 1 quit\nat 1 jump\n# note\nat 2 pref int X 1.5", "demo", error));
+    EXPECT_EQ(error,
+              "demo:1: \"x\" is not a time in seconds from 0 to 86400\n"
+              "demo:3: unknown verb \"jump\"\n"
+              "demo:5: \"1.5\" is not a whole number from -2147483648 to 2147483647");
+    auto bom = parseScript(
+        "\xEF\xBB\xBF"
+        "at 1 send A Op -2147483648\r\nat 2 pref fund coins 9223372036854775807",
+        "demo", error);
+    ASSERT_TRUE(bom) << error;
+    EXPECT_EQ(bom->lines.size(), 2u);
+}
+
+// A content folder of one small scene, so that a run of minutes takes a moment.
+struct TinyContent {
+    TinyContent() {
+        std::filesystem::create_directories(dir.path() / "scenes");
+        std::ofstream(dir.path() / "project.json") << R"({"scenes": ["Map"]})";
+        std::ofstream(dir.path() / "scenes" / "Map.json")
+            << R"({"scene": "Map", "objects": [{"name": "Box"}]})";
+    }
+    RuntimeOptions options() const {
+        RuntimeOptions o;
+        o.contentDir = dir.path();
+        o.dataDir = data.path();
+        o.echoLog = false;
+        return o;
+    }
+    test::TempDir dir;
+    test::TempDir data;
+};
+
+TEST(HeadlessPlay, ScriptRunsToItsLastLineOrSaysWhatSecondsCut) {
+    struct Case {
+        const char* script;
+        std::optional<double> seconds;
+        int exitCode;
+        std::vector<const char*> timeline;
+    } cases[] = {
+        {"at 0.5 expect scene Map\nat 75 expect coins 5",
+         {},
+         1,
+         {"expect failed (line 2): coins are 0", "stopped: the script's last line ran"}},
+        {"at 0.5 expect scene Map\nat 75 expect coins 5\nat 80 quit",
+         2,
+         0,
+         {"stopped: --seconds 2 reached; 2 script lines not run, from line 2"}},
+        {"at 1 expect coins >= 2147483648", {}, 1, {"expect failed (line 1): coins are 0"}},
+        {"at 0 pref fund coins 9223372036854775807\nat 1 expect coins >= 2147483648",
+         {},
+         0,
+         {"stopped: the script's last line ran", "coins 9223372036854775807"}},
+        {"at 0 pref int X 2147483647\nat 0 pref int Y -2147483648\nat 1 expect pref int X 2147483647\n"
+         "at 1 expect pref int Y -2147483648",
+         {},
+         0,
+         {"stopped: the script's last line ran"}},
+        {"at 1 send Nobody Hello\nat 1 send Box Hello",
+         {},
+         0,
+         {"send Hello to Nobody ignored (line 1): no object there", "send Hello to Box: no such operation"}},
+        {"at 1 quit\nat 2 expect coins 5", {}, 0, {"stopped: quit (line 1)"}},
+        {"at 0.2 timescale 100\nat 3 expect scene Map", {}, 0, {"stopped: the script's last line ran"}},
+    };
+    for (auto& c : cases) {
+        TinyContent content;
+        Runtime rt(content.options());
+        std::string error;
+        HeadlessOptions h;
+        h.script = parseScript(c.script, "t", error);
+        ASSERT_TRUE(h.script) << error;
+        h.seconds = c.seconds;
+        std::ostringstream out;
+        EXPECT_EQ(runHeadless(rt, h, out), c.exitCode) << out.str();
+        for (const char* line : c.timeline) EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("end: scene \"Map\""), std::string::npos) << out.str();
+    }
+}
+
+TEST(PlayCommand, SecondsMustBeAFiniteTimeWithinADay) {
+    test::TempDir dir;
+    for (const char* bad : {"nan", "inf", "-1", "86401", "1e400", "5s"})
+        EXPECT_NE(cli({"play", "--headless", "--seconds", bad, "--data-dir", dir.path().string()}), 0) << bad;
 }
 
 std::string playDemo(uint64_t seed) {
