@@ -4,13 +4,11 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/content_check.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "app/runtime.h"
 #include "game/quests/saved_keys.h"
-#include "platform/animation/animator_controller.h"
-#include "platform/core/type_builder.h"
-#include "platform/scene/scene_loader.h"
 
 namespace pb::app {
 
@@ -65,39 +63,10 @@ struct Common {
 };
 
 int checkContent(const Common& common) {
-    ContentLibrary content(common.options(false).contentDir);
-    std::vector<std::string> errors = content.settingsErrors();
-    size_t files = 0;
-    for (const auto& name : content.listNames("scenes")) {
-        ++files;
-        for (auto& e : SceneLoader::checkScene(content, name)) errors.push_back(e);
-    }
-    for (const auto& name : content.listNames("templates")) {
-        ++files;
-        for (auto& e : SceneLoader::checkTemplate(content, name)) errors.push_back(e);
-    }
-    for (const auto& name : content.listNames("animators")) {
-        ++files;
-        std::string error;
-        auto j = content.readJson(content.animatorPath(name), error);
-        if (!j) {
-            errors.push_back(error);
-            continue;
-        }
-        std::vector<std::string> why;
-        if (!AnimatorController::parse(j->dump(), content.relative(content.animatorPath(name)).string(), why))
-            errors.insert(errors.end(), why.begin(), why.end());
-    }
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(content.root() / "scripts", ec)) {
-        if (entry.path().extension() != ".txt") continue;
-        ++files;
-        std::string error;
-        if (!loadScript(entry.path(), error)) errors.push_back(error);
-    }
-    for (auto& e : errors) std::cerr << e << "\n";
-    std::cout << files << " content files checked, " << errors.size() << " errors\n";
-    return errors.empty() ? 0 : 1;
+    ContentCheck check = checkContentFolder(common.options(false).contentDir);
+    for (auto& e : check.errors) std::cerr << e << "\n";
+    std::cout << check.files << " content files checked, " << check.errors.size() << " errors\n";
+    return check.errors.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -168,6 +137,14 @@ int runCli(int argc, char** argv) {
                     std::cerr << error << "\n";
                     return 2;
                 }
+            }
+            // A fault found in the middle of play would end the game there; find them all first.
+            ContentCheck found = checkContentFolder(common.options(false).contentDir);
+            if (!found.errors.empty()) {
+                for (auto& e : found.errors) std::cerr << e << "\n";
+                std::cerr << "pawbound: not playing: " << found.errors.size()
+                          << " content errors (pawbound check-content lists them)\n";
+                return 1;
             }
             Runtime runtime(common.options(false));
             options.interrupt = &gStopSignal;

@@ -190,6 +190,74 @@ TEST(PlayCommand, SecondsMustBeAFiniteTimeWithinADay) {
         EXPECT_NE(cli({"play", "--headless", "--seconds", bad, "--data-dir", dir.path().string()}), 0) << bad;
 }
 
+// A small valid content folder, then one file written over it.
+struct ContentCase {
+    const char* name;
+    const char* file;  // relative to the content folder; empty: the folder is missing
+    const char* text;
+    const char* error;
+};
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
+    const ContentCase cases[] = {
+        {"number too large", "templates/Crate.json",
+         "{\"template\": \"Crate\",\n \"object\": {\"name\": \"Crate\", \"position\": [1e400, 0, 0]}}",
+         "templates/Crate.json:2: not valid JSON"},
+        {"missing folder", "", "", "/nonexistent-content: no content folder there"},
+        {"too few heights in a height map", "terrains/Hill.json", R"({"resolution": 3, "heights": [0, 0.5]})",
+         "terrains/Hill.json: terrain has 2 heights, its resolution 3 needs 9"},
+        {"too few heights in a scene", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Land", "children": [{"name": "Ground",
+             "components": [{"type": "Terrain", "resolution": 3, "heights": [0.5]}]}]}]})",
+         "scenes/Map.json: Land/Ground: Terrain.heights: terrain has 1 heights"},
+        {"missing height map", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Ground", "components": [{"type": "Terrain", "heightmap": "Dunes"}]}]})",
+         "scenes/Map.json: Ground: Terrain.heightmap: "},
+        {"bad default state", "animators/Fox.json",
+         R"({"states": [{"name": "idle", "length": 1}], "defaultState": "sleep"})",
+         "animators/Fox.json: defaultState: no state named \"sleep\""},
+        {"broken settings", "project.json", R"({"scenes": ["Map"], "tags": ["Crate")",
+         "project.json: not valid JSON"},
+        {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump",
+         "scripts/demo.txt:2: unknown verb"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir, data;
+        const auto root = dir.path() / "content";
+        writeFile(root / "project.json", R"({"scenes": ["Map"], "tags": ["Crate"]})");
+        writeFile(root / "scenes/Map.json",
+                  R"({"scene": "Map", "objects": [{"name": "Box", "tag": "Crate"}]})");
+        std::string folder = root.string();
+        if (*c.file)
+            writeFile(root / c.file, c.text);
+        else
+            folder = "/nonexistent-content";
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cli({"check-content", "--content", folder}), 1) << c.name;
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.name << ":\n" << err;
+        EXPECT_NE(out.find(", 1 errors"), std::string::npos) << c.name << ": one fault, one error\n" << err;
+
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cli({"play", "--headless", "--seconds", "0.5", "--content", folder, "--data-dir",
+                       data.path().string()}),
+                  1)
+            << c.name;
+        testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.name << ":\n" << err;
+        EXPECT_NE(err.find("not playing: 1 content errors"), std::string::npos) << c.name << ":\n" << err;
+    }
+}
+
 std::string playDemo(uint64_t seed) {
     test::TempDir dir;
     RuntimeOptions o;
