@@ -1,7 +1,11 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,6 +13,7 @@
 
 #include "app/headless_player.h"
 #include "app/play_script.h"
+#include "app/saved_state.h"
 #include "test_world.h"
 
 namespace pb::app {
@@ -41,6 +46,177 @@ TEST(PrefsCommand, SetGetAndListKeepTypesApart) {
     EXPECT_NE(out.find("ItemId1 0 (int) = 9"), std::string::npos);
     EXPECT_NE(out.find("fund coins = 300"), std::string::npos);
     EXPECT_NE(cli({"prefs", "get", "NoSuchKey", "--data-dir", d}), 0);
+}
+
+struct Captured {
+    int code;
+    std::string out, err;
+};
+
+Captured captured(std::vector<std::string> args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = cli(std::move(args));
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+TEST(CommandLine, FaultsAreNamedAndExitWithTwo) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    const std::string badJson = (dir.path() / "bad.json").string(),
+                      badShape = (dir.path() / "shape.json").string(),
+                      unknown = (dir.path() / "unknown.json").string(),
+                      big = (dir.path() / "big.json").string();
+    std::ofstream(badJson) << "{\"wallet\": ";
+    std::ofstream(badShape) << R"({"wallet": {"startingBalance": {"coins": "lots"}}})";
+    std::ofstream(unknown) << R"({"walet": {}})";
+    std::ofstream(big) << R"({"wallet": {"startingBalance": {"coins": 18446744073709551615}}})";
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"frob"}, "unknown command \"frob\""},
+        {{"--seed", "3", "frob", "x"}, "unknown command \"frob\""},
+        {{"prefs", "frob"}, "unknown prefs command \"frob\""},
+        {{"prefs", "set", "Level", "7abc"}, "\"7abc\" is not a whole number"},
+        {{"prefs", "set", "Level", "99999999999"}, "\"99999999999\" is not a whole number"},
+        {{"prefs", "set", "Level", ""}, "\"\" is not a whole number"},
+        {{"prefs", "set", "coins", "99999999999999999999", "--type", "fund"},
+         "is not a whole number of at most 64"},
+        {{"prefs", "set", "DayNightTime", "nan", "--type", "float"}, "\"nan\" is not a finite float"},
+        {{"prefs", "set", "DayNightTime", "1e39", "--type", "float"}, "\"1e39\" is not a finite float"},
+        {{"prefs", "set", "Level", "0.5", "--type", "float"},
+         "the game keeps \"Level\" as int; it cannot hold float"},
+        {{"prefs", "set", "Mode", "3"}, "the game keeps \"Mode\" as string"},
+        {{"prefs", "list", "--config", (dir.path() / "none.json").string()},
+         "none.json: no such settings file"},
+        {{"prefs", "list", "--config", badJson}, "bad.json: not valid JSON"},
+        {{"prefs", "list", "--config", badShape},
+         "shape.json: wallet.startingBalance.coins: expected a whole number"},
+        {{"prefs", "list", "--config", big},
+         "big.json: wallet.startingBalance.coins: expected a whole number"},
+        {{"prefs", "list", "--config", unknown}, "unknown.json: walet: not a setting of the game"},
+        {{"check-content", "--config", unknown}, "unknown.json: walet: not a setting of the game"},
+        {{"--seed", "12abc", "prefs", "list"}, "--seed: not a whole number"},
+        {{"play", "--headless", "--seconds", "nan"}, "--seconds: not a number of seconds"},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-dir", d});
+        auto r = captured(args);
+        EXPECT_EQ(r.code, 2) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+    auto r = captured({"prefs", "list", "--data-dir", ""});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--data-dir: must not be empty"), std::string::npos) << r.err;
+    r = captured({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("pawbound ", 0), 0u) << r.out;
+}
+
+TEST(PrefsCommand, GetReadsFundsDeleteRemovesAndListEscapes) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    ASSERT_EQ(cli({"prefs", "set", "coins", "9223372036854775807", "--type", "fund", "--data-dir", d}), 0);
+    ASSERT_EQ(
+        cli({"prefs", "set", "Note", "a\nfund cash = 999\x1b[2J\\", "--type", "string", "--data-dir", d}), 0);
+    ASSERT_EQ(cli({"prefs", "set", "Custom", "-2147483648", "--data-dir", d}), 0);
+
+    auto r = captured({"prefs", "get", "coins", "--data-dir", d});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "9223372036854775807\n");
+    r = captured({"prefs", "list", "--data-dir", d});
+    EXPECT_NE(r.out.find("Note (string) = a\\nfund cash = 999\\x1b[2J\\\\\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nfund cash = 999"), std::string::npos) << "a value must not fake a line";
+
+    r = captured({"prefs", "set", "Custom", "x", "--type", "string", "--data-dir", d});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("\"Custom\" holds int; delete it first"), std::string::npos) << r.err;
+    EXPECT_EQ(cli({"prefs", "delete", "Custom", "--data-dir", d}), 0);
+    EXPECT_EQ(cli({"prefs", "set", "Custom", "x", "--type", "string", "--data-dir", d}), 0);
+    EXPECT_EQ(cli({"prefs", "delete", "Note", "--data-dir", d}), 0);
+    r = captured({"prefs", "delete", "Note", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\"Note\" is not saved"), std::string::npos) << r.err;
+    r = captured({"prefs", "get", "Note", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+}
+
+// The executable itself, through a shell, for what only a process shows: its exit status and
+// its standard output going somewhere that cannot take it.
+int shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, AFullStandardOutputIsAnError) {
+    test::TempDir dir;
+    const std::string exe = PB_PAWBOUND_EXE, d = dir.path().string(), err = (dir.path() / "err.txt").string();
+    for (const char* args : {"prefs list", "--version", "check-content", "prefs get HP"}) {
+        EXPECT_EQ(shell(exe + " " + args + " --data-dir '" + d + "' >/dev/full 2>'" + err + "'"), 1) << args;
+        std::ifstream in(err);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("pawbound: cannot write to standard output"), std::string::npos)
+            << args << ": " << text;
+    }
+}
+
+// Starts headless play without a script, waits for its first scene, then stops it with `signal`.
+TEST(CommandLine, ASignalEndsPlayWithTheWholeTimeline) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        test::TempDir dir;
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            std::string d = dir.path().string();
+            execl(PB_PAWBOUND_EXE, "pawbound", "play", "--headless", "--data-dir", d.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        std::string out;
+        char buf[4096];
+        bool signalled = false;
+        for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) {
+            out.append(buf, static_cast<size_t>(n));
+            if (!signalled && out.find("loaded\n") != std::string::npos) {
+                kill(pid, signal);
+                signalled = true;
+            }
+        }
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        EXPECT_TRUE(out.ends_with("stopped: interrupted by " + name + "\nend: scene \"MainMenu\", coins 0\n"))
+            << out;
+    }
+}
+
+TEST(SavedStateTest, OpensTheSavedValuesAndWalletWithoutAWorld) {
+    test::TempDir dir;
+    Log log;
+    log.setEcho(false);
+    {
+        SavedState saved(dir.path(), {{"coins", 40}}, log);
+        EXPECT_EQ(saved.wallet().getFunds("coins"), 40);
+        EXPECT_TRUE(saved.prefs().setInt("Level", 3));
+        EXPECT_TRUE(saved.wallet().setFunds("cash", 7));
+    }
+    SavedState again(dir.path(), {}, log);
+    EXPECT_EQ(again.prefs().getInt("Level"), 3);
+    EXPECT_EQ(again.wallet().getFunds("cash"), 7);
+    EXPECT_TRUE(again.prefs().deleteKey("Level"));
+    EXPECT_FALSE(again.prefs().hasKey("Level"));
 }
 
 TEST(PlayScript, MalformedLinesAreNamed) {
@@ -223,8 +399,7 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
          "animators/Fox.json: defaultState: no state named \"sleep\""},
         {"broken settings", "project.json", R"({"scenes": ["Map"], "tags": ["Crate")",
          "project.json: not valid JSON"},
-        {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump",
-         "scripts/demo.txt:2: unknown verb"},
+        {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump", "scripts/demo.txt:2: unknown verb"},
     };
     for (const auto& c : cases) {
         test::TempDir dir, data;
