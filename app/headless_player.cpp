@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <iostream>
 #include <ostream>
 
 #include "platform/input/key_code.h"
@@ -367,8 +368,12 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     engine.log().setEcho(false);
     engine.log().setListener([&](const LogEntry& e) {
         if (e.level == LogLevel::Event) player.note(e.time, e.text);
-        if (e.level == LogLevel::Warning) player.note(e.time, "warning: " + e.text);
-        if (e.level == LogLevel::Error) player.note(e.time, "error: " + e.text);
+        // Warnings tell of saved data kept aside or not saved: the player hears of them on stderr too.
+        if (e.level == LogLevel::Warning || e.level == LogLevel::Error) {
+            const std::string line = (e.level == LogLevel::Warning ? "warning: " : "error: ") + e.text;
+            player.note(e.time, line);
+            std::cerr << "pawbound: " << line << "\n";
+        }
     });
     std::string first = options.startScene;
     if (first.empty() && !runtime.content().buildScenes().empty())
