@@ -355,14 +355,21 @@ TEST(QuestManagerEnd, RaceLostPaysNothing) {
 TEST(QuestManagerLeave, NextQuestRecordsTheLevelAndOpensLevelSelection) {
     QuestWorld w;
     w.prefs.setInt("Tutorial", 1);
-    GameObject& levels = w.make<LevelManger>("Levels");
+    w.prefs.setString("Mode", "Village");
+    w.prefs.setInt("Complete", 1);
+    GameObject& levels = w.engine.createDetached("Levels", nullptr, w.engine.activeSceneId());
+    levels.addComponent<LevelManger>().villagelevels = 5;
+    w.engine.goLive({&levels});
     w.start(3);
     winQuest(w);
     w.player->getComponent<StatusC>()->level = 4;
     w.player->getComponent<StatusC>()->maxHealth = 95;
     w.qm->NextQuest();
     EXPECT_EQ(w.scenes.requests.back(), "LevelSelection");
-    EXPECT_TRUE(w.log().containsEvent("level recorded as completed with 3 stars"));
+    ASSERT_EQ(LevelManger::ins, levels.getComponent<LevelManger>());
+    EXPECT_TRUE(LevelManger::ins->unlocked(2));
+    EXPECT_EQ(LevelManger::ins->starsOf(1), 3);
+    EXPECT_EQ(LevelManger::ins->currentLevel, 2);
     EXPECT_EQ(w.prefs.getInt("Level"), 4);
     EXPECT_EQ(w.prefs.getInt("HP"), 95);
     EXPECT_FALSE(w.shown("SuccessPanel"));
