@@ -330,6 +330,13 @@ int runCommands(int argc, char** argv) {
                 },
                 "SECONDS"));
     play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+    std::string date;
+    play->add_option("--date", date, "The calendar day to play on, YYYY-MM-DD (default: today's)")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return CalendarDate::parse(s) ? "" : "not a date YYYY-MM-DD";
+            },
+            "DATE"));
 
     PrefsCommand prefsCommand;
     auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
@@ -412,7 +419,9 @@ int runCommands(int argc, char** argv) {
                       << " content errors (pawbound check-content lists them)\n";
             return kFailed;
         }
-        Runtime runtime(common.options(false));
+        RuntimeOptions runOptions = common.options(false);
+        if (!date.empty()) runOptions.date = CalendarDate::parse(date);
+        Runtime runtime(runOptions);
         options.interrupt = &gStopSignal;
         StopSignals stopSignals;
         int rc = runHeadless(runtime, options, std::cout);

@@ -109,6 +109,8 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
     input_ = std::make_unique<Input>(engine_, &inputSource_);
     engine_.setService<RewardedVideoProvider>(&videos_);
+    if (options.date) calendar_.setDate(*options.date);
+    engine_.setService<Calendar>(&calendar_);
 }
 
 Runtime::~Runtime() {
