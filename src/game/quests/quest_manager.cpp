@@ -399,9 +399,8 @@ void QuestManager::CheckQuestProgress() {
               (q->TargetName.empty() ? "" : " " + q->TargetName));
     }
     if (isInDailyMission) {
-        // The quest's own targets never end the mission; its enemy count does.
-        const int wanted = dailyMissionTargets();
-        if (!q || wanted <= 0 || TargetsAchieved < wanted || Failed) return;
+        // The quest's own targets never end the mission; its enemy count does (none: the first check).
+        if (!q || TargetsAchieved < dailyMissionTargets() || Failed) return;
     } else if (!q || TargetsAchieved < q->Targets || Failed) {
         return;
     }
