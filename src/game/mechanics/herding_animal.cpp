@@ -7,6 +7,7 @@
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -58,6 +59,7 @@ void HerdingAnimal::Start() {
     else if (auto* legacy = model.getComponent<LegacyAnimation>())
         legecyAnim = legacy;
     if (auto* a = model.getComponent<NavMeshAgent>()) agent = a;
+    if (auto* source = model.getComponent<AudioSource>()) AS = source;
     if (!P_Detect)
         if (auto* detector = gameObject().getComponentInChildren<PlayerDetector>(true))
             P_Detect = &detector->gameObject();
@@ -98,6 +100,7 @@ void HerdingAnimal::Update() {
             } else {
                 crossFade(idleAnimation);
             }
+            playIdleSound();
             if (qm && questType() == LevelType::Herding) {
                 ++qm->TargetsAchieved;
                 qm->CheckQuestProgress();
@@ -202,6 +205,10 @@ void HerdingAnimal::finishBolt() {
 
 void HerdingAnimal::RunTowardsTarget() {
     if (!TargetPoint) return;
+    if (AS && !RunningSounds.empty()) {
+        const int pick = engine().random().range(0, static_cast<int>(RunningSounds.size()));
+        restartSound(RunningSounds[static_cast<size_t>(pick)]);
+    }
     isFollowing = true;
     driveAgent(runSpeed);
     destPos = TargetPoint->transform().position();
@@ -252,6 +259,7 @@ void HerdingAnimal::GoIdle() {
     }
     setRunWalk(false, false);
     if (!UseMecanim) crossFade(idleAnimation);
+    playIdleSound();
 }
 
 void HerdingAnimal::ChangeState(int x) {
@@ -266,6 +274,7 @@ void HerdingAnimal::ChangeState(int x) {
 void HerdingAnimal::Kill_Enemy() {
     if (isDead) return;
     isFollowing = false;
+    restartSound(DeathSoundClip);
     engine().log().info("Enemy Dead");
     isDead = true;
     if (UseMecanim && anim) {
@@ -291,6 +300,7 @@ void HerdingAnimal::Kill_Enemy() {
 
 void HerdingAnimal::HurtEnemy() {
     if (isDead) return;
+    restartSound(HurtSound);
     engine().log().info("Enemy Hurt");
     if (UseMecanim && anim) anim->setTrigger("Hit");
 }
@@ -340,6 +350,16 @@ void HerdingAnimal::setRunWalk(bool run, bool walk) {
 
 void HerdingAnimal::crossFade(const std::string& clip) {
     if (legecyAnim && !clip.empty()) legecyAnim->crossFade(clip, kCrossFade);
+}
+
+void HerdingAnimal::playIdleSound() {
+    if (AS && !idleSound.empty() && !AS->isPlaying()) AS->PlayOneShot(idleSound);
+}
+
+void HerdingAnimal::restartSound(const std::string& clip) {
+    if (!AS || clip.empty()) return;
+    AS->Stop();
+    AS->PlayOneShot(clip);
 }
 
 bool HerdingAnimal::playerHowling() const {

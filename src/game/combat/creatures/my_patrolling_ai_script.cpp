@@ -4,6 +4,7 @@
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -48,6 +49,7 @@ static const bool registered =
 void MyPatrollingAIScript::Start() {
     if (!mainModel) mainModel = &gameObject();
     if (auto* legacy = mainModel->getComponent<LegacyAnimation>()) legacy_ = legacy;
+    if (auto* source = mainModel->getComponent<AudioSource>()) AS = source;
     if (auto* animator = gameObject().getComponent<Animator>()) Anim = animator;
     speed = WalkSpeed;
     if (IsHerdable && !agent)
@@ -62,6 +64,7 @@ void MyPatrollingAIScript::Update() {
         } else {
             crossFade(idleAnimation);
         }
+        if (AS && !idleSound.empty() && !AS->isPlaying()) AS->PlayOneShot(idleSound);
         // A frozen animal stands whatever animates it; an agent left running would carry it on.
         stopNavChase();
         wait = 0;
@@ -98,6 +101,7 @@ void MyPatrollingAIScript::Update() {
         } else if (!inChase) {
             crossFade(idleAnimation);
         }
+        restartSound(idleSound);
         wait = 0;
     }
     wait += dt;
@@ -149,6 +153,7 @@ void MyPatrollingAIScript::BeingEaten() {
     } else {
         crossFade(inMouthAnimation);
     }
+    restartSound(DieSound);
 }
 
 void MyPatrollingAIScript::checkHit(const std::string& name) {
@@ -200,6 +205,10 @@ void MyPatrollingAIScript::run() {
         tempIdleDuration = idleDuration;
         tempRunDuration = moveDuration;
     }
+    if (AS && !RunningSounds.empty()) {
+        const int pick = engine().random().range(0, static_cast<int>(RunningSounds.size()));
+        restartSound(RunningSounds[static_cast<size_t>(pick)]);
+    }
     inChase = true;
     idleDuration = kRunningPause;
     moveDuration = RunDuration;
@@ -217,6 +226,7 @@ void MyPatrollingAIScript::walk() {
     } else {
         crossFade(walkAnimation);
     }
+    restartSound(idleSound);
     if (inChase) {
         idleDuration = tempIdleDuration;
         moveDuration = tempRunDuration;
@@ -246,6 +256,12 @@ bool MyPatrollingAIScript::howling(const GameObject& player) const {
     const AttackTriggerC* attack = player.getComponentInParent<AttackTriggerC>();
     if (!attack) attack = AttackTriggerC::ins;
     return attack && attack->isHowling;
+}
+
+void MyPatrollingAIScript::restartSound(const std::string& clip) {
+    if (!AS) return;
+    AS->Stop();
+    AS->PlayOneShot(clip);
 }
 
 void MyPatrollingAIScript::crossFade(const std::string& clip) {

@@ -6,6 +6,7 @@
 #include "game/combat/creatures/player_detector.h"
 #include "game/mechanics/creature_flags.h"
 #include "game/mechanics/herd_world.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -235,6 +236,46 @@ TEST(PatrolAnimals, ObstacleNamesTurnTheAnimalAwayAndBeingEatenStopsItForGood) {
     EXPECT_TRUE(ai.freeze);
     EXPECT_EQ(ai.state, 0);
     EXPECT_FALSE(ai.agent->enabled());
+}
+
+// Stopping, the bolt, walking again and being eaten each restart the source with their clip; a
+// frozen animal sounds its idle clip whenever the source has gone quiet.
+TEST(PatrolAnimals, EveryMomentWithAClipSoundsThroughTheAnimalsSource) {
+    PatrolScene s(LevelType::Fight);
+    HerdWorld& w = s.w;
+    w.movePlayer({0, 0, -40});
+    AudioSource* source = nullptr;
+    MyPatrollingAIScript& ai = s.animal({0, 0, 0}, [&](MyPatrollingAIScript& a) {
+        source = &a.gameObject().addComponent<AudioSource>();
+        source->clipLength = 0.5f;
+        a.idleSound = "squeak";
+        a.DieSound = "eek";
+        a.RunningSounds = {"patter"};
+    });
+    w.seconds(2.1f);
+    ASSERT_EQ(ai.state, 1);
+    EXPECT_EQ(source->playCount(), 0) << "turning and walking are silent";
+    w.seconds(3.f);
+    ASSERT_EQ(ai.state, 0);
+    EXPECT_EQ(source->lastPlayed(), "squeak") << "stopping";
+
+    w.movePlayer(ai.transform().position() + Vec3{0, 0, -3});
+    w.frames(3);
+    ASSERT_TRUE(ai.inChase);
+    EXPECT_EQ(source->lastPlayed(), "patter") << "the bolt";
+    w.movePlayer({0, 0, -80});
+    w.frames(3);
+    ASSERT_FALSE(ai.inChase);
+    EXPECT_EQ(source->lastPlayed(), "squeak") << "walking again";
+
+    const int before = source->playCount();
+    ai.BeingEaten();
+    EXPECT_EQ(source->lastPlayed(), "eek");
+    EXPECT_EQ(source->playCount(), before + 1);
+    w.seconds(0.4f);
+    EXPECT_EQ(source->lastPlayed(), "eek") << "the cry is not cut";
+    w.seconds(0.2f);
+    EXPECT_EQ(source->lastPlayed(), "squeak") << "frozen, once the source is quiet";
 }
 
 }  // namespace
