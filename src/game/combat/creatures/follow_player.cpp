@@ -1,5 +1,6 @@
 #include "game/combat/creatures/follow_player.h"
 
+#include "game/combat/global_condition_c.h"
 #include "game/quests/game_play.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
@@ -52,7 +53,7 @@ void FollowPlayer::Start() {
 }
 
 void FollowPlayer::Update() {
-    if (!master || freeze) return;
+    if (!master || freeze || GlobalConditionC::freezeAll) return;
     const Vec3 goal = master->transform().position();
     const Vec3 here = transform().position();
     const float m = distance(goal, here);

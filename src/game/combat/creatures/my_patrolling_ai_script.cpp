@@ -1,5 +1,6 @@
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 
+#include "game/combat/global_condition_c.h"
 #include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
@@ -58,7 +59,7 @@ void MyPatrollingAIScript::Start() {
 
 void MyPatrollingAIScript::Update() {
     const float dt = engine().time().deltaTime;
-    if (freeze) {
+    if (freeze || GlobalConditionC::freezeAll) {
         if (isMecanim || idleAnimation.empty()) {
             if (Anim) Anim->setBool("walk", false);
         } else {
@@ -241,6 +242,15 @@ void MyPatrollingAIScript::stopNavChase() {
     if (!UseNavmash || !agent) return;
     agent->stop();
     agent->setEnabled(false);
+    if (inChase) {
+        // A run ended by a freeze gives the durations back as walking would, or the next run
+        // would keep the running ones as the designer's.
+        speed = WalkSpeed;
+        idleDuration = tempIdleDuration;
+        moveDuration = tempRunDuration;
+        tempIdleDuration = 0;
+        tempRunDuration = 0;
+    }
     inChase = false;
 }
 

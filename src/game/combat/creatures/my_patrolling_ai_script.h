@@ -13,7 +13,9 @@
 // - Running keeps the designer's idle and move durations once and walking gives them back, so
 //   a bolt called on a running animal cannot make the short running pauses permanent.
 // - Quest credit goes only through QuestManager::ins, tested before use.
-// - The global freeze flag of the combat conditions does not exist yet; only `freeze` stops it.
+// - `freeze` and GlobalConditionC::freezeAll both stop the animal: it stands, its timers hold
+//   and a nav-mesh herding run ends (the player howls again to restart it), giving back the
+//   designer's durations; nothing is credited meanwhile.
 // - Sounds play through the AudioSource of mainModel (AS): idleSound when frozen and the source
 //   is silent, and restarted on stopping and on going back to walking; a random one of
 //   RunningSounds, restarted, on a bolt; DieSound, restarted, on being eaten. Without a source

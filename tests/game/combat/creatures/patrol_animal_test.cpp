@@ -4,6 +4,7 @@
 
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 #include "game/combat/creatures/player_detector.h"
+#include "game/combat/global_condition_c.h"
 #include "game/mechanics/creature_flags.h"
 #include "game/mechanics/herd_world.h"
 #include "platform/audio/audio_source.h"
@@ -19,6 +20,7 @@ using test::HerdWorld;
 class PatrolScene {
   public:
     explicit PatrolScene(LevelType kind, int targets = 3) {
+        GlobalConditionC::freezeAll = false;
         w.field();
         w.bake();
         GameObject& floor = w.engine.createObject("Floor");
@@ -59,6 +61,7 @@ class PatrolScene {
         detector.addComponent<PlayerDetector>().AI = &ai;
         return ai;
     }
+    ~PatrolScene() { GlobalConditionC::freezeAll = false; }
     void howl(int frames) {
         w.attack->isHowling = true;
         w.frames(frames);
@@ -276,6 +279,49 @@ TEST(PatrolAnimals, EveryMomentWithAClipSoundsThroughTheAnimalsSource) {
     EXPECT_EQ(source->lastPlayed(), "eek") << "the cry is not cut";
     w.seconds(0.2f);
     EXPECT_EQ(source->lastPlayed(), "squeak") << "frozen, once the source is quiet";
+}
+
+// The global freeze holds a walking animal and its timers, and ends a herding run without
+// crediting it; once it lifts the animal wanders again and a new howl drives it home.
+TEST(PatrolAnimals, TheGlobalFreezeStopsWalkingTimersAndAHerdingRun) {
+    PatrolScene s(LevelType::Herding);
+    HerdWorld& w = s.w;
+    w.movePlayer({0, 0, -40});
+    MyPatrollingAIScript& walker = s.animal({-20, 0, 0});
+    w.seconds(2.5f);
+    ASSERT_EQ(walker.state, 1);
+
+    w.movePlayer({0, 0, 0});
+    GameObject& pen = w.point("Pen", {12, 0, 4});
+    MyPatrollingAIScript& goat = s.herdable({0, 0, 4}, &pen);
+    goat.DetectRange = 30;
+    w.frames(3);
+    s.howl(3);
+    ASSERT_TRUE(goat.inChase);
+
+    GlobalConditionC::freezeAll = true;
+    w.frames(1);
+    const Vec3 walkerAt = walker.transform().position();
+    const Vec3 goatAt = goat.transform().position();
+    w.seconds(6);
+    EXPECT_EQ(walker.transform().position(), walkerAt);
+    EXPECT_EQ(walker.state, 0);
+    EXPECT_FLOAT_EQ(walker.wait, 0);
+    EXPECT_LT(distance(goat.transform().position(), goatAt), 0.05f) << "the agent stopped";
+    EXPECT_FALSE(goat.inChase);
+    EXPECT_FALSE(goat.freeze);
+    EXPECT_EQ(s.qm->TargetsAchieved, 0);
+    EXPECT_FLOAT_EQ(goat.idleDuration, 100) << "the designer's durations are back";
+    EXPECT_FLOAT_EQ(goat.speed, goat.WalkSpeed);
+
+    GlobalConditionC::freezeAll = false;
+    w.seconds(2.5f);
+    EXPECT_EQ(walker.state, 1) << "wanders again";
+    s.howl(3);
+    ASSERT_TRUE(goat.inChase);
+    w.seconds(4);
+    EXPECT_TRUE(goat.freeze) << "herded home after the freeze";
+    EXPECT_EQ(s.qm->TargetsAchieved, 1);
 }
 
 }  // namespace
