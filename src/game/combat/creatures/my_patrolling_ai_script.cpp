@@ -112,7 +112,8 @@ void MyPatrollingAIScript::Update() {
             run();
         } else if (distance(transform().position(), Player->transform().position()) < kCloseHowl) {
             run();
-            if (inChase && !scareCredited_) {
+            // A target that cannot run is scared all the same: it counts, standing where it is.
+            if (!scareCredited_) {
                 scareCredited_ = true;
                 credit(LevelType::Scare);
             }

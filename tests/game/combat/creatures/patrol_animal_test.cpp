@@ -217,6 +217,19 @@ TEST(PatrolAnimals, AScareTargetCountsOnceWhenACloseHowlMakesItBolt) {
     }
 }
 
+TEST(PatrolAnimals, AScareTargetThatCannotRunCountsOnceWhenHowledAtClose) {
+    PatrolScene s(LevelType::Scare);
+    HerdWorld& w = s.w;
+    MyPatrollingAIScript& ai = s.herdable({0, 0, 3}, nullptr);
+    ai.CantRun = true;
+    w.frames(3);
+    s.howl(10);
+    EXPECT_FALSE(ai.inChase) << "it cannot run";
+    EXPECT_EQ(s.qm->TargetsAchieved, 1);
+    s.howl(10);
+    EXPECT_EQ(s.qm->TargetsAchieved, 1) << "counted once";
+}
+
 TEST(PatrolAnimals, ObstacleNamesTurnTheAnimalAwayAndBeingEatenStopsItForGood) {
     PatrolScene s(LevelType::Herding);
     HerdWorld& w = s.w;
