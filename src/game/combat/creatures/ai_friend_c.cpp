@@ -192,7 +192,7 @@ Sequence AIfriendC::Attack() {
         cancelAttack = false;
         int c = 0;
         if (flinch) co_await nextFrame();
-        while (c < continueAttack && hostile(followTarget)) {
+        while (c < continueAttack && master && hostile(followTarget)) {
             freeze = true;
             if (attackType == AIatkType::MeleeDash) startSequence(MeleeDash());
             face(*followTarget);
@@ -200,6 +200,7 @@ Sequence AIfriendC::Attack() {
                 playClip(attackAnimation[static_cast<size_t>(c)]);
             showCastEffect(true);
             co_await wait(attackCast);
+            if (!master) break;
             if (flinch || statusFrozen()) {
                 freeze = false;
                 showCastEffect(false);
@@ -222,11 +223,13 @@ Sequence AIfriendC::Attack() {
             co_await wait(continueAttackDelay);
         }
         showCastEffect(false);
+        if (!master) break;
         co_await wait(attackDelay);
         c = 0;
         freeze = false;
         measure();
-        if (master && masterDistance_ > detectRange + kLeashSlack) {
+        if (!master) break;
+        if (masterDistance_ > detectRange + kLeashSlack) {
             enter(AIStatef::FollowMaster, true);
             break;
         }
@@ -242,6 +245,9 @@ Sequence AIfriendC::Attack() {
         enter(AIStatef::Idle, false);
         break;
     }
+    // Also the way out for an ally whose master went: it stands unfrozen and does nothing.
+    freeze = false;
+    showCastEffect(false);
     bursting_ = false;
 }
 

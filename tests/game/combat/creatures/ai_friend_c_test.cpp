@@ -297,6 +297,35 @@ TEST_F(AllyWorld, BurstReleasesOneHitPerClipOnTheCastAndDelayTimeline) {
     EXPECT_EQ(ai.followTarget.get(), &wolf);
 }
 
+// An ally whose master is gone (a cut scene's holder removed, the player's follow point gone)
+// does nothing at all: the hit being cast is not released and no burst starts again.
+TEST_F(AllyWorld, AnAllyWhoseMasterIsGoneStopsItsBurstAndDoesNothing) {
+    struct Case {
+        double goneAt;  // seconds into the burst
+        size_t released;
+    };
+    for (const Case& c : {Case{0.2, 0}, Case{0.7, 1}}) {
+        SCOPED_TRACE(c.goneAt);
+        enemy({0, 0, 6});
+        AIfriendC& ai = ally();
+        ASSERT_TRUE(until([&] { return ai.bursting(); }));
+        const double t0 = now();
+        while (now() < t0 + c.goneAt) world.frames(1);
+        world.engine.destroy(*master);
+        world.frames(1);
+        const Vec3 at = ai.transform().position();
+        world.seconds(8);
+        EXPECT_EQ(bites().size(), c.released);
+        EXPECT_FALSE(ai.bursting());
+        EXPECT_FALSE(ai.freeze);
+        EXPECT_EQ(ai.transform().position(), at);
+        world.engine.destroy(ai.gameObject());
+        for (BulletStatusC* b : bites()) world.engine.destroy(b->gameObject());
+        master = &world.engine.createObject("Master");
+        world.frames(1);
+    }
+}
+
 TEST_F(AllyWorld, AfterABurstTheAllyRunsAtAnEnemyThatDrewAway) {
     GameObject& wolf = enemy({0, 0, 6});
     AIfriendC& ai = ally();
