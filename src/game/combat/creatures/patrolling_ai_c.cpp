@@ -72,9 +72,11 @@ void PatrollingAiC::Update() {
 }
 
 void PatrollingAiC::RandomTurn() {
-    const Vec3 e = transform().eulerAngles();
-    transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 360)), e.z});
+    // An animal without a moving clip is one the designer did not make to wander: the turn only
+    // starts its moving period, facing where it faced.
     if (!movingAnimation.empty()) {
+        const Vec3 e = transform().eulerAngles();
+        transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 360)), e.z});
         LegacyAnimation* l = useMecanim ? nullptr : legacy();
         if (Run) {
             moveDuration = d2 + kFleeExtra;

@@ -473,6 +473,28 @@ TEST(EnemyAI, APatrolStandsThenWalksAtWalkSpeedOnlyWhileTheAnimalIsIdle) {
     EXPECT_EQ(wolf.go->transform().position(), at);
 }
 
+// Without a moving clip a turn only starts the walk: heading, speed and durations stay.
+TEST(EnemyAI, APatrolWithoutAMovingClipKeepsItsHeadingOnATurn) {
+    for (bool flee : {false, true}) {
+        SCOPED_TRACE(flee ? "fleeing" : "walking");
+        EnemyWorld w({80, 0, 80});
+        auto wolf = w.animal("Wolf", {0, 0, 0}, true, true);
+        wolf.ai->movingAnimation.clear();
+        w.frames(1);
+        wolf.patrol->Run = flee;
+        wolf.patrol->i = 1;
+        wolf.go->transform().setEulerAngles({0, 40, 0});
+        const float speed = wolf.patrol->speed;
+        wolf.patrol->wait = 1;
+        wolf.patrol->RandomTurn();
+        EXPECT_NEAR(wolf.go->transform().eulerAngles().y, 40, 1e-3f);
+        EXPECT_EQ(wolf.patrol->state, 1);
+        EXPECT_EQ(wolf.patrol->wait, 0);
+        EXPECT_EQ(wolf.patrol->speed, speed);
+        EXPECT_EQ(wolf.patrol->idleDuration, 2);
+    }
+}
+
 TEST(EnemyAI, APatrolTurnsAwayFromWhatItBumpsButNotFromTheGround) {
     struct Case {
         const char* obstacle;
