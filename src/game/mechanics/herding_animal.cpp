@@ -83,7 +83,7 @@ void HerdingAnimal::Update() {
 
     QuestManager* qm = QuestManager::ins;
     if (MoveToTarget && TargetPoint && distanceTo(TargetPoint) <= kPointRange && qm &&
-        qm->currentQuest == kGuardedQuest && !qm->isCompleted && !qm->Failed)
+        qm->currentQuest == quests::kGuardedPoint && !qm->isCompleted && !qm->Failed)
         qm->QuestFail(false);
 
     if (TargetPoint && isEnemyDetected && isFollowing) {
@@ -125,7 +125,7 @@ void HerdingAnimal::Update() {
     if (isEnemyDetected) {
         const bool howling = playerHowling();
         if (Player && TargetPoint && howling) {
-            if (questIndex() == kGuardedQuest)
+            if (questIndex() == quests::kGuardedPoint)
                 RunAway();
             else
                 RunTowardsTarget();

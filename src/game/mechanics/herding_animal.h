@@ -47,7 +47,6 @@ class HerdingAnimal : public Component {
   public:
     static constexpr int kSearchCandidates = 11;
     static constexpr int kBoltCandidatesPerFrame = 30;
-    static constexpr int kGuardedQuest = 11;
     static constexpr float kPointRange = 5;     // guarded-point and close-howl distance
     static constexpr float kScareRemoval = 24;  // seconds from a scare-quest bolt to removal
     static constexpr float kDeathRemoval = 5;
