@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/creatures/player_detector.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"

@@ -1,7 +1,7 @@
 #include "game/mechanics/hit_onpoint.h"
 
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/combat/status_c.h"
 #include "game/quests/quest_manager.h"

@@ -44,7 +44,9 @@ void spawnEnemy::Spawn() {
         loader->instantiate(t, at->transform().position(), at->transform().rotation(), &transform());
     if (!made) return;
     count += 1;
-    if (questManager && (questManager->currentQuest == quests::kFirstInsects || questManager->currentQuest == quests::kLastInsects) &&
+    if (questManager &&
+        (questManager->currentQuest == quests::kFirstInsects ||
+         questManager->currentQuest == quests::kLastInsects) &&
         made->compareTag("insect"))
         if (auto* capsule = made->getComponentInChildren<CapsuleCollider>()) capsule->setEnabled(true);
     if (count == SpawnLimit) stopEnemy = true;

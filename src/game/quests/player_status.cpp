@@ -48,7 +48,8 @@ void PlayerStatus::Update() {
     auto ease = [t](float fill, float current, int capacity) {
         return capacity > 0 ? fill + (ratio(current, capacity) - fill) * t : 0.f;
     };
-    setFills(ease(eatFill(), CurrentEatStatus, EatStatus), ease(drinkFill(), CurrentDrinkStatus, DrinkStatus));
+    setFills(ease(eatFill(), CurrentEatStatus, EatStatus),
+             ease(drinkFill(), CurrentDrinkStatus, DrinkStatus));
     if ((eatFill() <= 0 || drinkFill() <= 0) && !shown(qm->FailurePanel) && !shown(qm->RevivePanel)) {
         qm->QuestFail(true);
         return;

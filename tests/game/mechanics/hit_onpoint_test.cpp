@@ -7,9 +7,9 @@
 #include <fstream>
 #include <map>
 
-#include "game/quests/quest_world.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
+#include "game/quests/quest_world.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/box_collider.h"

@@ -9,9 +9,9 @@
 //   and `useMecanim` to the StatusC. An ally without a master takes GamePlay::ins's Master and
 //   is put on it; one whose master was set before its first frame stays where it is.
 // - Update does nothing without a master, and a burst ends (the hit being cast unreleased)
-//   once the master is gone, so a masterless ally does nothing at all. A lunge moves the ally and nothing else; then nothing
-//   happens while `freeze`, StatusC.freeze or GlobalConditionC::freezeAll is set; a knock-back
-//   backs the ally off and nothing else. Otherwise the nearest "Enemy" of the scene becomes the
+//   once the master is gone, so a masterless ally does nothing at all. A lunge moves the ally and nothing
+//   else; then nothing happens while `freeze`, StatusC.freeze or GlobalConditionC::freezeAll is set; a
+//   knock-back backs the ally off and nothing else. Otherwise the nearest "Enemy" of the scene becomes the
 //   target (the player when there is none, who is never attacked) and the state is stepped.
 // - Attack (the burst), MeleeDash (the lunge) and the knock-back are sequences of this
 //   component. Disabling it (death, a cut scene) or hiding its object ends them and clears what

@@ -10,9 +10,9 @@
 
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/global_condition_c.h"
+#include "game/combat/movement_world.h"
 #include "game/combat/status_c.h"
 #include "game/quests/game_play.h"
-#include "game/combat/movement_world.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/legacy_animation.h"

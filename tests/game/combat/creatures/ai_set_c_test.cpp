@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/combat/bullet_status_c.h"
-#include "game/combat/global_condition_c.h"
 #include "game/combat/creatures/monster_skill_c.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
-#include "game/combat/status_c.h"
+#include "game/combat/global_condition_c.h"
 #include "game/combat/movement_world.h"
+#include "game/combat/status_c.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/legacy_animation.h"
