@@ -12,6 +12,7 @@
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_world.h"
+#include "platform/navigation/random_nav_point.h"
 #include "platform/sdk/minimap_marker.h"
 
 namespace pb::game {
@@ -315,18 +316,8 @@ bool HerdingAnimal::IsDestinationReachable(const Vec3& TargetPos) {
 }
 
 Vec3 HerdingAnimal::RandomNavmeshLocation() {
-    Random& random = engine().random();
-    // Uniform in the unit ball with a fixed number of draws: a direction and a cube-root radius.
-    const float z = random.range(-1.f, 1.f);
-    const float angle = random.range(0.f, 2 * kPi);
-    const float r = std::cbrt(random.value());
-    const float ring = std::sqrt(std::max(0.f, 1 - z * z));
-    const Vec3 inBall{ring * std::cos(angle) * r, ring * std::sin(angle) * r, z * r};
-    const Vec3 around = inBall * MoveRadius + transform().position();
-    if (auto* nav = engine().service<NavigationWorld>())
-        if (auto hit = nav->samplePosition(around, MoveRadius, navAreaMask(kNavAreaWalkable)))
-            return hit->position;
-    return Vec3::zero();
+    return randomNavPoint(engine(), transform().position(), MoveRadius, navAreaMask(kNavAreaWalkable))
+        .value_or(Vec3::zero());
 }
 
 void HerdingAnimal::search() {

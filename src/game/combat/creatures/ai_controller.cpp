@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_world.h"
+#include "platform/navigation/random_nav_point.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdk/minimap_marker.h"
 
@@ -148,17 +149,8 @@ void AIController::startWandering() {
 }
 
 Vec3 AIController::RandomNavmeshLocation() {
-    Random& random = engine().random();
-    Vec3 offset;
-    do {
-        offset = {random.range(-1.f, 1.f), random.range(-1.f, 1.f), random.range(-1.f, 1.f)};
-    } while (offset.sqrLength() > 1);
-    const Vec3 around = offset * MoveRadius + transform().position();
-    const NavigationWorld* nav = engine().service<NavigationWorld>();
-    if (!nav) return Vec3::zero();
-    if (auto hit = nav->samplePosition(around, MoveRadius, navAreaMask(kNavAreaWalkable)))
-        return hit->position;
-    return Vec3::zero();
+    return randomNavPoint(engine(), transform().position(), MoveRadius, navAreaMask(kNavAreaWalkable))
+        .value_or(Vec3::zero());
 }
 
 void AIController::startChasing() {
