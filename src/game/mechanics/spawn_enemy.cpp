@@ -2,10 +2,13 @@
 
 #include "game/quests/quest_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/scene/scene_loader.h"
 
 namespace pb::game {
+
+static const bool statics = registerStaticReset([] { spawnEnemy::stopEnemy = false; });
 
 static const bool registered = registerComponent<spawnEnemy>("spawnEnemy", [](TypeBuilder<spawnEnemy>& t) {
     t.field("enemy", &spawnEnemy::enemy)

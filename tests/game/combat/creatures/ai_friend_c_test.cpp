@@ -47,9 +47,7 @@ class AllyWorld : public ::testing::Test {
             << R"({"template": "Bite", "object": {"name": "Bite",
                   "components": [{"type": "BulletStatusC", "variance": 0}]}})";
         master = &world.engine.createObject("Master");
-        GlobalConditionC::freezeAll = false;
     }
-    ~AllyWorld() override { GlobalConditionC::freezeAll = false; }
 
     std::filesystem::path root() {
         auto r = world.dataDir.path() / "content";

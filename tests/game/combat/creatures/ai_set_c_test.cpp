@@ -48,7 +48,6 @@ struct EnemyWorld : test::MovementWorld {
         : MovementWorld(dogAt), content(contentRoot()), loader(engine, content) {
         (void)probeRegistered;
         ReleaseProbe::made = 0;
-        GlobalConditionC::freezeAll = false;
         engine.setService(&loader);
         floor.setName("Ground");
         dogStatus = &dog.addComponent<StatusC>();
@@ -68,7 +67,6 @@ struct EnemyWorld : test::MovementWorld {
             {"name": "Right", "active": false, "components": [{"type": "BulletStatusC"}]},
             {"name": "Smoke"}]}})");
     }
-    ~EnemyWorld() { GlobalConditionC::freezeAll = false; }
 
     std::filesystem::path contentRoot() {
         auto r = dataDir.path() / "content";

@@ -22,7 +22,6 @@ struct FollowWorld : pb::test::TestWorld {
     Animator* flags = nullptr;
 
     explicit FollowWorld(float away, bool herdable = false, uint64_t seed = 7) : TestWorld(seed) {
-        GlobalConditionC::freezeAll = false;
         GameObject& floor = engine.createObject("Floor");
         floor.transform().setPosition({0, -0.5f, 0});
         floor.addComponent<BoxCollider>().size = {200, 1, 200};
@@ -34,7 +33,6 @@ struct FollowWorld : pb::test::TestWorld {
         follower->useMecanim = true;
         follower->isHerdable = herdable;
     }
-    ~FollowWorld() { GlobalConditionC::freezeAll = false; }
     float z() const { return pup.transform().position().z; }
     float gap() const { return distance(pup.transform().position(), master.transform().position()); }
 };

@@ -20,7 +20,6 @@ using test::HerdWorld;
 class PatrolScene {
   public:
     explicit PatrolScene(LevelType kind, int targets = 3) {
-        GlobalConditionC::freezeAll = false;
         w.field();
         w.bake();
         GameObject& floor = w.engine.createObject("Floor");
@@ -61,7 +60,6 @@ class PatrolScene {
         detector.addComponent<PlayerDetector>().AI = &ai;
         return ai;
     }
-    ~PatrolScene() { GlobalConditionC::freezeAll = false; }
     void howl(int frames) {
         w.attack->isHowling = true;
         w.frames(frames);
