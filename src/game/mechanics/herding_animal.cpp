@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/combat/creatures/player_detector.h"
+#include "game/combat/creatures/wander_timer.h"
 #include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
@@ -110,15 +111,16 @@ void HerdingAnimal::Update() {
         }
     }
 
-    if (c_time > 0 && !isFollowing) c_time -= engine().time().deltaTime;
+    if (!isFollowing) countDown(c_time, engine().time().deltaTime);
 
     // The timer is held while driven (above), and so is its state change: a driven animal at
     // c_time 0 would otherwise lose its run animation every frame to ChangeState(1).
     if (!StayIdle && !isFollowing) {
-        if (state == 1 && c_time <= 0) {
+        const WanderDue due = dueWhenSpent(state, c_time);
+        if (due == WanderDue::Stand) {
             engine().log().info("After Time");
             ChangeState(0);
-        } else if (state == 0 && c_time <= 0) {
+        } else if (due == WanderDue::Move) {
             ChangeState(1);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/combat/creatures/wander_timer.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -57,7 +58,7 @@ void AIController::Start() {
 
 void AIController::Update() {
     const float dt = engine().time().deltaTime;
-    if (c_time > 0 && !FreezeAll) c_time -= dt;
+    if (!FreezeAll) countDown(c_time, dt);
 
     if (isDead && agent && agent->baseOffset() > 0) {
         const float offset = std::max(0.f, agent->baseOffset() - kSinkSpeed * dt);
@@ -70,9 +71,10 @@ void AIController::Update() {
 
     // A switched-off creature (a dead one above all) does not take up idling and wandering again.
     if (!StayIdle && !FreezeAll) {
-        if (state == 1 && c_time <= 0)
+        const WanderDue due = dueWhenSpent(state, c_time);
+        if (due == WanderDue::Stand)
             stateChange(0);
-        else if (state == 0 && c_time <= 0)
+        else if (due == WanderDue::Move)
             stateChange(1);
     }
 

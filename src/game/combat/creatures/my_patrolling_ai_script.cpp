@@ -1,5 +1,6 @@
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 
+#include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/quest_manager.h"
@@ -93,9 +94,10 @@ void MyPatrollingAIScript::Update() {
             body->MovePosition(transform().position() + step);
     }
 
-    if (state == 0 && wait >= idleDuration) {
+    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration);
+    if (due == WanderDue::Move) {
         randomTurn(false);
-    } else if (state == 1 && wait >= moveDuration) {
+    } else if (due == WanderDue::Stand) {
         state = 0;
         if (isMecanim) {
             if (Anim) Anim->setBool("walk", false);

@@ -1,6 +1,7 @@
 #include "game/combat/creatures/patrolling_ai_c.h"
 
 #include "game/combat/creatures/ai_set_c.h"
+#include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/core/engine.h"
@@ -61,9 +62,10 @@ void PatrollingAiC::Update() {
     if (state == 1)
         if (auto* controller = gameObject().getComponent<CharacterController>())
             controller->Move(transform().forward() * (speed * dt));
-    if (state == 0 && wait >= idleDuration) {
+    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration);
+    if (due == WanderDue::Move) {
         RandomTurn();
-    } else if (state == 1 && wait >= moveDuration) {
+    } else if (due == WanderDue::Stand) {
         state = 0;
         idleAnim();
         wait = 0;
