@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/combat/clip_player.h"
 #include "game/combat/creatures/player_detector.h"
 #include "game/combat/creatures/wander_timer.h"
 #include "game/combat/player/attack_trigger_c.h"
@@ -215,8 +216,7 @@ void HerdingAnimal::RunTowardsTarget() {
     isFollowing = true;
     driveAgent(runSpeed);
     destPos = TargetPoint->transform().position();
-    setRunWalk(true, false);
-    if (!UseMecanim) crossFade(RunAnimation);
+    clips().fadeTo({{"run", true}, {"walk", false}}, RunAnimation, kCrossFade);
     if (agent) agent->setDestination(destPos);
 }
 
@@ -232,8 +232,7 @@ void HerdingAnimal::MoveToPoint() {
     driveAgent(walkSpeed);
     state = 1;
     if (agent) agent->setDestination(destPos);
-    setRunWalk(false, true);
-    if (!UseMecanim) crossFade(walkAnimation);
+    clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
 }
 
 void HerdingAnimal::StartWalkingFreely() {
@@ -248,8 +247,7 @@ void HerdingAnimal::StartWalkingFreely() {
     driveAgent(walkSpeed);
     state = 1;
     if (agent) agent->setDestination(destPos);
-    setRunWalk(false, true);
-    if (!UseMecanim) crossFade(walkAnimation);
+    clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
     destFound = false;
 }
 
@@ -260,8 +258,7 @@ void HerdingAnimal::GoIdle() {
         agent->setSpeed(0);
         agent->stop();
     }
-    setRunWalk(false, false);
-    if (!UseMecanim) crossFade(idleAnimation);
+    clips().fadeTo({{"run", false}, {"walk", false}}, idleAnimation, kCrossFade);
     playIdleSound();
 }
 
@@ -333,6 +330,10 @@ void HerdingAnimal::driveAgent(float speed) {
     if (!agent) return;
     agent->resume();
     agent->setSpeed(speed);
+}
+
+ClipPlayer HerdingAnimal::clips() const {
+    return {UseMecanim, anim.get(), legecyAnim.get()};
 }
 
 void HerdingAnimal::setRunWalk(bool run, bool walk) {

@@ -41,6 +41,8 @@ class NavMeshAgent;
 
 namespace pb::game {
 
+class ClipPlayer;
+
 enum class LevelType;
 
 class HerdingAnimal : public Component {
@@ -124,6 +126,7 @@ class HerdingAnimal : public Component {
     void driveAgent(float speed);
     void setRunWalk(bool run, bool walk);
     void crossFade(const std::string& clip);
+    ClipPlayer clips() const;
     void playIdleSound();
     void restartSound(const std::string& clip);
     bool playerHowling() const;

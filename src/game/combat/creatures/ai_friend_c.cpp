@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/combat/bullet_status_c.h"
+#include "game/combat/clip_player.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/status_c.h"
 #include "game/quests/game_play.h"
@@ -282,22 +283,18 @@ void AIfriendC::enter(AIStatef state, bool running) {
     showRunning(running);
 }
 
+ClipPlayer AIfriendC::clips() const {
+    return {useMecanim, animator.get(), useMecanim ? nullptr : legacy()};
+}
+
 void AIfriendC::showRunning(bool running) {
-    if (useMecanim) {
-        if (animator) animator->setBool("run", running);
-    } else if (LegacyAnimation* l = legacy()) {
-        const std::string& clip = running ? movingAnimation : idleAnimation;
-        if (!clip.empty()) l->play(clip);
-    }
+    clips().switchTo({{"run", running}}, running ? movingAnimation : idleAnimation);
 }
 
 void AIfriendC::playClip(const std::string& clip) {
-    if (clip.empty()) return;
-    if (useMecanim) {
-        if (animator) animator->play(clip);
-    } else if (LegacyAnimation* l = legacy()) {
-        l->play(clip);
-    }
+    // Queued to play now, as the enemy's attacks are: hit c starts its clip afresh even while
+    // the same clip still plays from the last burst.
+    clips().playFromStart(clip);
 }
 
 void AIfriendC::playVoice(const std::string& clip) {

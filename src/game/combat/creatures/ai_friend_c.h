@@ -40,6 +40,8 @@ class LegacyAnimation;
 
 namespace pb::game {
 
+class ClipPlayer;
+
 class QuestManager;
 class StatusC;
 
@@ -126,6 +128,7 @@ class AIfriendC : public Component {
     void showCastEffect(bool shown);
     StatusC* status() const;
     LegacyAnimation* legacy() const;
+    ClipPlayer clips() const;
 
     bool flinch = false;
     bool cancelAttack = false;

@@ -1,5 +1,6 @@
 #include "game/combat/creatures/follow_player.h"
 
+#include "game/combat/clip_player.h"
 #include "game/combat/global_condition_c.h"
 #include "game/quests/game_play.h"
 #include "platform/animation/animator.h"
@@ -82,12 +83,8 @@ void FollowPlayer::Update() {
 }
 
 void FollowPlayer::showMoving(bool moving) {
-    if (useMecanim) {
-        if (animator) animator->setBool("run", moving);
-    } else if (legacy_) {
-        const std::string& clip = moving ? movingAnimation : idleAnimation;
-        if (!clip.empty()) legacy_->play(clip);
-    }
+    ClipPlayer(useMecanim, animator.get(), legacy_.get())
+        .switchTo({{"run", moving}}, moving ? movingAnimation : idleAnimation);
 }
 
 }  // namespace pb::game

@@ -1,5 +1,6 @@
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 
+#include "game/combat/clip_player.h"
 #include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/player/attack_trigger_c.h"
@@ -99,11 +100,8 @@ void MyPatrollingAIScript::Update() {
         randomTurn(false);
     } else if (due == WanderDue::Stand) {
         state = 0;
-        if (isMecanim) {
-            if (Anim) Anim->setBool("walk", false);
-        } else if (!inChase) {
-            crossFade(idleAnimation);
-        }
+        // A running animal's short pause keeps its run clip.
+        if (isMecanim || !inChase) clips().fadeTo({{"walk", false}}, idleAnimation, kCrossFade);
         restartSound(idleSound);
         wait = 0;
     }
@@ -184,11 +182,7 @@ void MyPatrollingAIScript::randomTurn(bool obstacleAhead) {
     }
     if (!inChase) {
         stopNavChase();
-        if (isMecanim) {
-            if (Anim) Anim->setBool("walk", true);
-        } else {
-            crossFade(walkAnimation);
-        }
+        clips().fadeTo({{"walk", true}}, walkAnimation, kCrossFade);
     }
     wait = 0;
     state = 1;
@@ -197,14 +191,7 @@ void MyPatrollingAIScript::randomTurn(bool obstacleAhead) {
 void MyPatrollingAIScript::run() {
     if (CantRun) return;
     speed = RunSpeed;
-    if (isMecanim) {
-        if (Anim) {
-            Anim->setBool("walk", false);
-            Anim->setBool("run", true);
-        }
-    } else {
-        crossFade(RunAnimation);
-    }
+    clips().fadeTo({{"walk", false}, {"run", true}}, RunAnimation, kCrossFade);
     if (!inChase) {
         tempIdleDuration = idleDuration;
         tempRunDuration = moveDuration;
@@ -222,14 +209,7 @@ void MyPatrollingAIScript::run() {
 void MyPatrollingAIScript::walk() {
     if (CantRun) return;
     speed = WalkSpeed;
-    if (isMecanim) {
-        if (Anim) {
-            Anim->setBool("run", false);
-            Anim->setBool("walk", true);
-        }
-    } else {
-        crossFade(walkAnimation);
-    }
+    clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
     restartSound(idleSound);
     if (inChase) {
         idleDuration = tempIdleDuration;
@@ -275,6 +255,10 @@ void MyPatrollingAIScript::restartSound(const std::string& clip) {
     if (!AS) return;
     AS->Stop();
     AS->PlayOneShot(clip);
+}
+
+ClipPlayer MyPatrollingAIScript::clips() const {
+    return {isMecanim, Anim.get(), legacy_.get()};
 }
 
 void MyPatrollingAIScript::crossFade(const std::string& clip) {

@@ -35,6 +35,8 @@ class NavMeshAgent;
 
 namespace pb::game {
 
+class ClipPlayer;
+
 enum class LevelType;
 
 class MyPatrollingAIScript : public Component {
@@ -100,6 +102,7 @@ class MyPatrollingAIScript : public Component {
     void credit(LevelType kind);
     bool howling(const GameObject& player) const;
     void crossFade(const std::string& clip);
+    ClipPlayer clips() const;
     void restartSound(const std::string& clip);
 
     Ref<LegacyAnimation> legacy_;

@@ -1,5 +1,6 @@
 #include "game/combat/creatures/patrolling_ai_c.h"
 
+#include "game/combat/clip_player.h"
 #include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
@@ -79,32 +80,17 @@ void PatrollingAiC::RandomTurn() {
     if (!movingAnimation.empty()) {
         const Vec3 e = transform().eulerAngles();
         transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 360)), e.z});
-        LegacyAnimation* l = useMecanim ? nullptr : legacy();
         if (Run) {
             moveDuration = d2 + kFleeExtra;
             speed = runSpeed;
             idleDuration = 0;
-            if (useMecanim) {
-                if (animator) {
-                    animator->setBool("run", true);
-                    animator->setBool("walk", false);
-                }
-            } else if (l) {
-                l->crossFade(movingAnimation, kCrossFade);
-            }
+            clips().fadeTo({{"run", true}, {"walk", false}}, movingAnimation, kCrossFade);
         } else {
             i = 0;
             speed = walkSpeed;
             idleDuration = Duration;
             moveDuration = d2;
-            if (useMecanim) {
-                if (animator) {
-                    animator->setBool("run", false);
-                    animator->setBool("walk", true);
-                }
-            } else if (l && !walkAnimation.empty()) {
-                l->crossFade(walkAnimation, kCrossFade);
-            }
+            clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
         }
     }
     state = 1;
@@ -121,15 +107,12 @@ void PatrollingAiC::OnControllerColliderHit(const ControllerColliderHit& hit) {
     transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 180)), e.z});
 }
 
+ClipPlayer PatrollingAiC::clips() const {
+    return {useMecanim, animator.get(), useMecanim ? nullptr : legacy()};
+}
+
 void PatrollingAiC::idleAnim() {
-    if (useMecanim) {
-        if (animator) {
-            animator->setBool("run", false);
-            animator->setBool("walk", false);
-        }
-    } else if (LegacyAnimation* l = legacy(); l && !idleAnimation.empty()) {
-        l->crossFade(idleAnimation, kCrossFade);
-    }
+    clips().fadeTo({{"run", false}, {"walk", false}}, idleAnimation, kCrossFade);
 }
 
 LegacyAnimation* PatrollingAiC::legacy() const {

@@ -28,6 +28,8 @@ class LegacyAnimation;
 
 namespace pb::game {
 
+class ClipPlayer;
+
 class AIsetC;
 
 class PatrollingAiC : public Component, public ControllerHitReceiver {
@@ -68,6 +70,7 @@ class PatrollingAiC : public Component, public ControllerHitReceiver {
   private:
     void idleAnim();
     LegacyAnimation* legacy() const;
+    ClipPlayer clips() const;
 };
 
 }  // namespace pb::game

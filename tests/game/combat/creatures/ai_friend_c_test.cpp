@@ -324,6 +324,21 @@ TEST_F(AllyWorld, AnAllyWhoseMasterIsGoneStopsItsBurstAndDoesNothing) {
     }
 }
 
+// As an enemy's attack, each hit starts its clip afresh, also while the last one still plays.
+TEST_F(AllyWorld, ALegacyAllysHitRestartsItsClipStillPlayingFromTheLastBurst) {
+    enemy({0, 0, 6});
+    AIfriendC& ai = ally();
+    ai.useMecanim = false;
+    auto& legacy = ai.gameObject().addComponent<LegacyAnimation>();
+    legacy.playAutomatically = false;
+    legacy.clips = {{"Bite0", 5, false}};
+    ASSERT_TRUE(until([&] { return bites().size() == 1; }));
+    ASSERT_TRUE(legacy.isPlaying("Bite0"));
+    ASSERT_TRUE(until([&] { return legacy.time("Bite0") < 0.1f; }, 3)) << "the next burst restarts it";
+    EXPECT_TRUE(legacy.isPlaying("Bite0"));
+    EXPECT_EQ(bites().size(), 1u) << "at the start of the next hit, before its release";
+}
+
 TEST_F(AllyWorld, AfterABurstTheAllyRunsAtAnEnemyThatDrewAway) {
     GameObject& wolf = enemy({0, 0, 6});
     AIfriendC& ai = ally();
