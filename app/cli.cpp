@@ -242,9 +242,10 @@ struct ProgressCommand {
         if (!importFile.empty()) {
             LevelProgressRead read = readLevelProgress(importFile);
             if (read.status != LevelProgressRead::Status::Read) {
-                std::cerr << "pawbound: " << (read.status == LevelProgressRead::Status::Missing
-                                                  ? importFile + ": no such file"
-                                                  : read.why)
+                std::cerr << "pawbound: "
+                          << (read.status == LevelProgressRead::Status::Missing
+                                  ? importFile + ": no such file"
+                                  : read.why)
                           << "; nothing installed\n";
                 return kFailed;
             }
@@ -258,13 +259,12 @@ struct ProgressCommand {
         }
         LevelProgressRead read = readLevelProgress(target);
         if (read.status == LevelProgressRead::Status::Missing) {
-            std::cout << target.filename().string() << ": no record; the " << world
-                      << " starts at level 1\n";
+            std::cout << target.filename().string() << ": no record; the " << world << " starts at level 1\n";
             return kFailed;
         }
         if (read.status == LevelProgressRead::Status::Damaged) {
-            std::cerr << "pawbound: " << read.why << " (the game keeps it aside and starts the "
-                      << world << " afresh)\n";
+            std::cerr << "pawbound: " << read.why << " (the game keeps it aside and starts the " << world
+                      << " afresh)\n";
             return kFailed;
         }
         print(target.filename().string(), *read.record);
@@ -355,7 +355,8 @@ int runCommands(int argc, char** argv) {
     auto* check = app.add_subcommand("check-content", "Validate every file of the content folder");
 
     ProgressCommand progressCommand;
-    auto* progress = app.add_subcommand("progress", "Show a world's level progress, or install a progress file");
+    auto* progress =
+        app.add_subcommand("progress", "Show a world's level progress, or install a progress file");
     progress->add_option("--world", progressCommand.world, "Village or City (default Village)")
         ->check(CLI::IsMember({"Village", "City"}));
     progress->add_option("--import", progressCommand.importFile, "A progress file to check and install")
@@ -367,11 +368,11 @@ int runCommands(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11 would say only that a command is required or an argument was not expected.
-        const auto words = plainWords(
-            argc, argv,
-            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type",
-             "--world", "--import", "--date"});
-        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !progress->parsed() && !words.empty()) {
+        const auto words = plainWords(argc, argv,
+                                      {"--data-dir", "--content", "--config", "--seed", "--script",
+                                       "--seconds", "--scene", "--type", "--world", "--import", "--date"});
+        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !progress->parsed() &&
+            !words.empty()) {
             std::cerr << "pawbound: unknown command \"" << words[0]
                       << "\" (commands: play, prefs, progress, check-content)\n";
             return kUsage;

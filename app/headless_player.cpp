@@ -5,9 +5,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <limits>
 #include <optional>
-#include <iostream>
 #include <ostream>
 
 #include "platform/input/key_code.h"

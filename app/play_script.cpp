@@ -1,7 +1,5 @@
 #include "app/play_script.h"
 
-#include "platform/core/calendar.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -12,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/calendar.h"
 #include "platform/input/key_code.h"
 
 namespace pb::app {

@@ -80,8 +80,9 @@ TEST(ProgressCommand, ShowsChecksAndInstallsAWorldsFile) {
     r = captured({"progress", "--world", "City", "--data-dir", d});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("City.dat: 3 levels"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("level 1: unlocked, 3 stars\nlevel 2: unlocked, 0 stars\nlevel 3: locked, 0 stars\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("level 1: unlocked, 3 stars\nlevel 2: unlocked, 0 stars\nlevel 3: locked, 0 stars\n"),
+        std::string::npos)
         << r.out;
 
     // A damaged file installs nothing and leaves the world's file as it was.

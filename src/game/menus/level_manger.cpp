@@ -217,8 +217,8 @@ void LevelManger::MainMenu() {
 
 void LevelManger::ScrollPosition(int level) {
     if (!scrollRect || TotalLevels <= 0) return;
-    scrollRect->setHorizontalNormalizedPosition(offset + static_cast<float>(level) /
-                                                             static_cast<float>(TotalLevels));
+    scrollRect->setHorizontalNormalizedPosition(offset +
+                                                static_cast<float>(level) / static_cast<float>(TotalLevels));
 }
 
 static const bool registered = registerComponent<LevelManger>("LevelManger", [](TypeBuilder<LevelManger>& t) {

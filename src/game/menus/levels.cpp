@@ -57,7 +57,8 @@ void Levels::Start() {
     if (n == lm->currentLevel) {
         show(CurrentLevel);
     } else {
-        for (int i = 0; i < stars && static_cast<size_t>(i) < Stars.size(); ++i) show(Stars[static_cast<size_t>(i)]);
+        for (int i = 0; i < stars && static_cast<size_t>(i) < Stars.size(); ++i)
+            show(Stars[static_cast<size_t>(i)]);
     }
 }
 

@@ -27,7 +27,8 @@ void DailyMissionTimer::Start() {
     DateInLogs = p->getString(keys::C_Date, TodaysDate.text());
     SavedDate = CalendarDate::parse(DateInLogs);
     if (dated && !SavedDate)
-        engine().log().warning("saved date \"" + DateInLogs + "\" of C_Date cannot be read; the daily mission resets");
+        engine().log().warning("saved date \"" + DateInLogs +
+                               "\" of C_Date cannot be read; the daily mission resets");
     const bool tutorialDone = p->getInt(keys::Tutorial, 0) == 1;
     if (tutorialDone) {
         // No date kept yet is a day never reset, not today: otherwise a new install never resets.

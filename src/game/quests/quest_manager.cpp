@@ -74,7 +74,8 @@ const DailyMission* QuestManager::currentDailyMission() const {
 }
 
 int QuestManager::dailyMissionTargets() const {
-    if (const DailyMission* m = currentDailyMission(); m && m->EnemyKillInLevel > 0) return m->EnemyKillInLevel;
+    if (const DailyMission* m = currentDailyMission(); m && m->EnemyKillInLevel > 0)
+        return m->EnemyKillInLevel;
     const QuestReqs* q = currentQuestReqs();
     return q ? q->Targets : 0;
 }
@@ -268,7 +269,8 @@ void QuestManager::loadQuest() {
     TagPlayer(false);
     takeCameras();
     const DailyMission* mission = currentDailyMission();
-    const std::string& objective = mission && !mission->Objective.empty() ? mission->Objective : q->QuestObjective;
+    const std::string& objective =
+        mission && !mission->Objective.empty() ? mission->Objective : q->QuestObjective;
     if (InstructionPanel) {
         show(InstructionPanel);
         setText(InstructionalDiscription, objective);

@@ -74,7 +74,8 @@ class Reader {
     int32_t i32(const char* what) {
         need(4, what);
         uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            u |= static_cast<uint32_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
         pos_ += 4;
         return static_cast<int32_t>(u);
     }
@@ -90,7 +91,8 @@ class Reader {
         uint32_t n = 0;
         for (int i = 0;; ++i) {
             uint8_t b = byte(what);
-            if (i == 4 && b > 0x07) fail(std::string("the length of ") + what + " is not a valid 5-byte count");
+            if (i == 4 && b > 0x07)
+                fail(std::string("the length of ") + what + " is not a valid 5-byte count");
             n |= static_cast<uint32_t>(b & 0x7f) << (7 * i);
             if (!(b & 0x80)) break;
         }
@@ -149,7 +151,8 @@ LevelDataRecord decode(Reader& in) {
     const int32_t minor = in.i32("the header");
     if (rootId == 0) in.fail("the header names no root object");
     if (major != 1 || minor != 0)
-        in.fail("format version " + std::to_string(major) + "." + std::to_string(minor) + " (only 1.0 is read)");
+        in.fail("format version " + std::to_string(major) + "." + std::to_string(minor) +
+                " (only 1.0 is read)");
 
     std::set<int32_t> ids;
     auto claimId = [&](int32_t id, const char* what) {
@@ -231,7 +234,8 @@ LevelDataRecord decode(Reader& in) {
             if (!ref) in.fail("array " + std::to_string(id) + " belongs to no member");
             if (element != ref->spec->primitive)
                 in.fail(std::string("the array of ") + ref->spec->name + " holds the wrong element type");
-            if (length < 0) in.fail(std::string("the array of ") + ref->spec->name + " claims a negative length");
+            if (length < 0)
+                in.fail(std::string("the array of ") + ref->spec->name + " claims a negative length");
             // In 64 bits, so a claimed 2^31 elements of 4 bytes cannot wrap below what is left.
             const uint64_t size = static_cast<uint64_t>(length) * (element == kInt32 ? 4u : 1u);
             if (size > in.left())
@@ -324,7 +328,8 @@ std::optional<LevelDataRecord> decodeLevelData(std::string_view bytes, std::stri
         return std::nullopt;
     }
     if (bytes.size() > kMaxLevelDataBytes) {
-        if (why) *why = "the file is " + std::to_string(bytes.size()) + " bytes, too large for level progress";
+        if (why)
+            *why = "the file is " + std::to_string(bytes.size()) + " bytes, too large for level progress";
         return std::nullopt;
     }
     Reader in(bytes);

@@ -55,7 +55,9 @@ struct Screen {
         EXPECT_EQ(r.status, LevelProgressRead::Status::Read) << r.why;
         return r.record.value_or(LevelDataRecord{});
     }
-    void write(const LevelDataRecord& r, const std::string& world = "Village") { saveLevelProgress(file(world), r); }
+    void write(const LevelDataRecord& r, const std::string& world = "Village") {
+        saveLevelProgress(file(world), r);
+    }
     // Plays level n as the game would report it: the level button's key, then the completion.
     void complete(int n) {
         rt->prefs().setInt("Complete", n);
@@ -181,10 +183,28 @@ TEST(LevelManger, RecordsOfAnotherLengthOrWithNullArraysAreRead) {
         {"5 of 10, all won", progress(5, 5, {3, 3, 3, 3, 3}), 6, progress(10, 7, {3, 3, 3, 3, 3, 3})},
         {"5 of 10, level 3 open", progress(5, 3, {3, 3}), 3, progress(10, 4, {3, 3, 3})},
         // Twenty read into ten: the extra levels stay in the file as they were.
-        {"20 of 10", progress(20, 12, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}), 10, progress(20, 12, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3})},
-        {"null stars", [] { auto r = progress(10, 2); r.Stars.reset(); return r; }(), 2, progress(10, 3, {0, 3})},
-        {"null levels", [] { auto r = progress(10, 0, {3}); r.Levels.reset(); return r; }(), 2, progress(10, 3, {3, 3})},
-        {"both null", [] { LevelDataRecord r; return r; }(), 1, progress(10, 2, {3})},
+        {"20 of 10", progress(20, 12, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}), 10,
+         progress(20, 12, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3})},
+        {"null stars",
+         [] {
+             auto r = progress(10, 2);
+             r.Stars.reset();
+             return r;
+         }(),
+         2, progress(10, 3, {0, 3})},
+        {"null levels",
+         [] {
+             auto r = progress(10, 0, {3});
+             r.Levels.reset();
+             return r;
+         }(),
+         2, progress(10, 3, {3, 3})},
+        {"both null",
+         [] {
+             LevelDataRecord r;
+             return r;
+         }(),
+         1, progress(10, 2, {3})},
     };
     for (const auto& c : cases) {
         Screen s;
@@ -218,7 +238,8 @@ TEST(LevelManger, DamagedFileIsKeptAsideAndTheWorldStartsAfresh) {
     s.open();
     EXPECT_TRUE(std::filesystem::exists(s.dir.path() / "Village.dat.damaged-1"));
     EXPECT_EQ(s.saved(), progress(10, 1));
-    EXPECT_TRUE(s.engine().log().contains("kept aside as " + (s.dir.path() / "Village.dat.damaged-1").string()));
+    EXPECT_TRUE(
+        s.engine().log().contains("kept aside as " + (s.dir.path() / "Village.dat.damaged-1").string()));
 }
 
 TEST(LevelManger, PlayStoresTheLevelAndOpensLoading) {

@@ -50,8 +50,14 @@ TEST(LevelDataFormat, WritesWhatTheStandardSerializerWrites) {
     Bytes want;
     want.u8(0).i32(1).i32(-1).i32(1).i32(0);
     want.u8(12).i32(2).str(lib);
-    want.u8(5).i32(1).str("LevelData").i32(4).str("Stars").str("highScore").str("Levels").str(
-        "IsGameStartedFirstTime");
+    want.u8(5)
+        .i32(1)
+        .str("LevelData")
+        .i32(4)
+        .str("Stars")
+        .str("highScore")
+        .str("Levels")
+        .str("IsGameStartedFirstTime");
     want.u8(7).u8(0).u8(7).u8(0).u8(8).u8(8).u8(1).u8(1).i32(2);
     want.u8(9).i32(3).i32(0).u8(9).i32(4).u8(0);
     want.u8(15).i32(3).i32(2).u8(8).i32(3).i32(0);
@@ -62,7 +68,8 @@ TEST(LevelDataFormat, WritesWhatTheStandardSerializerWrites) {
     // A null array is ObjectNull and no array record; the next array takes the next id.
     r.Stars.reset();
     std::string noStars = encodeLevelData(r);
-    EXPECT_EQ(noStars.find(std::string("\x0f\x03\x00\x00\x00\x02\x00\x00\x00\x01", 10)) != std::string::npos, true);
+    EXPECT_EQ(noStars.find(std::string("\x0f\x03\x00\x00\x00\x02\x00\x00\x00\x01", 10)) != std::string::npos,
+              true);
     EXPECT_EQ(decodeLevelData(noStars), r);
 }
 
