@@ -8,6 +8,9 @@
 #include "app/runtime.h"
 #include "game/menus/levels.h"
 #include "platform/formats/level_progress_file.h"
+#include "platform/storage/data_directory.h"
+#include "platform/storage/database.h"
+#include "platform/storage/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_rect.h"
@@ -214,6 +217,41 @@ TEST(LevelManger, RecordsOfAnotherLengthOrWithNullArraysAreRead) {
         EXPECT_TRUE(s.shown(c.currentLevel, "Current")) << c.name;
         s.complete(c.currentLevel);
         EXPECT_EQ(s.saved(), c.afterWin) << c.name;
+    }
+}
+
+// Without a screen: a manager of a world of `levels` over a stored record, as the game scene has it.
+TEST(LevelManger, FiveLevelsIntoTwentyAndTwentyIntoFive) {
+    struct Case {
+        int world;
+        LevelDataRecord stored;
+        int currentLevel;
+        LevelDataRecord afterWin;
+    } cases[] = {
+        {20, progress(5, 5, {3, 3, 3, 3, 3}), 6, progress(20, 7, {3, 3, 3, 3, 3, 3})},
+        {20, progress(5, 2, {3}), 2, progress(20, 3, {3, 3})},
+        {5, progress(20, 9, {3, 3, 3, 3, 3, 3, 3, 3}), 5, progress(20, 9, {3, 3, 3, 3, 3, 3, 3, 3})},
+        {5, progress(20, 3, {3, 3}), 3, progress(20, 4, {3, 3, 3})},
+    };
+    for (const auto& c : cases) {
+        pb::test::TestWorld w;
+        Database db(w.dataDir.path() / "prefs.db", w.log());
+        PrefStore prefs(db);
+        DataDirectory dir(w.dataDir.path());
+        w.engine.setService<PrefStore>(&prefs);
+        w.engine.setService<DataDirectory>(&dir);
+        prefs.setString("Mode", "City");
+        saveLevelProgress(w.dataDir.path() / "City.dat", c.stored);
+        GameObject& go = w.engine.createDetached("Levels", nullptr, w.engine.activeSceneId());
+        auto& lm = go.addComponent<LevelManger>();
+        lm.citylevels = c.world;
+        w.engine.goLive({&go});
+        EXPECT_EQ(lm.currentLevel, c.currentLevel) << c.world;
+        EXPECT_FALSE(lm.unlocked(c.world + 1));
+        prefs.setInt("Complete", c.currentLevel);
+        lm.LevelCompleted(3);
+        auto r = readLevelProgress(w.dataDir.path() / "City.dat");
+        EXPECT_EQ(r.record, c.afterWin) << c.world << " " << r.why;
     }
 }
 
