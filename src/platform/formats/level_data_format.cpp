@@ -217,7 +217,12 @@ LevelDataRecord decode(Reader& in) {
                         if (value == kObjectNull) break;
                         if (value != kMemberReference)
                             in.fail(std::string(spec->name) + " is neither null nor a reference to an array");
-                        pending.push_back({spec, in.i32(spec->name)});
+                        const int32_t target = in.i32(spec->name);
+                        for (const auto& p : pending)
+                            if (p.id == target)
+                                in.fail(std::string(spec->name) + " and " + p.spec->name +
+                                        " both refer to object " + std::to_string(target));
+                        pending.push_back({spec, target});
                         break;
                     }
                 }

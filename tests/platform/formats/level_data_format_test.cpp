@@ -158,6 +158,8 @@ TEST(LevelDataFormat, RefusesHostileFiles) {
         {"no header", patch(0, "\x0c"), "no header"},
         {"string record", patch(starsArray, "\x06"), "string record"},
         {"array of no member", patch(levelsArray + 1, le(9)), "belongs to no member"},
+        {"two members, one array", patch(good.find(std::string("\x09\x04\x00\x00\x00", 5)) + 1, le(3)),
+         "both refer to object 3"},
     };
     for (const auto& c : cases) {
         std::string why;
