@@ -116,6 +116,7 @@ int runCli(int argc, char** argv) {
         if (play->parsed()) {
             if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
             HeadlessOptions options;
+            options.diagnostics = &std::cerr;
             options.seconds = seconds;
             options.startScene = scene;
             if (!scriptFile.empty()) {

@@ -16,6 +16,9 @@ struct HeadlessOptions {
     double seconds = 60;
     std::string startScene;  // empty: the first scene of the build list
     float frameStep = 1.f / 60.f;
+    // Where warnings and errors go besides the timeline (the command line's standard error); those
+    // logged before the run started, such as a save file found damaged, come first.
+    std::ostream* diagnostics = nullptr;
 };
 
 // Returns 0, or 1 when a scripted expectation failed or the first scene could not load.

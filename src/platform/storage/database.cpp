@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
@@ -14,9 +15,6 @@
 
 namespace pb {
 namespace {
-
-// Long enough for a `pawbound prefs set` from another process to finish while the game runs.
-constexpr int kBusyTimeoutMs = 5000;
 
 // SQLite's companions of a database file. They move with it: a journal left beside a fresh
 // database would be replayed into it, and the kept-aside copy needs its WAL to be read later.
@@ -34,17 +32,12 @@ bool occupied(const std::filesystem::path& name) {
     return std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
 }
 
-// Judged before SQLite sees the file: SQLite treats the side files of something that is not a
-// database as stale and deletes them, and they are to be kept aside along with it.
+// SQLite's own test for SQLITE_NOTADB, made before SQLite sees the file: on such a file SQLite
+// takes the side files for stale and deletes them, and they are to be kept aside along with it.
 std::optional<std::string> notADatabase(const std::filesystem::path& file) {
     static constexpr std::string_view kHeader("SQLite format 3\0", 16);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        if (ec) return std::nullopt;  // SQLite will say what is wrong with it
-        return "it is not a file";
-    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) return std::nullopt;  // SQLite will say what is wrong with it
     char header[kHeader.size()] = {};
     in.read(header, sizeof header);
     // An empty file is an empty database to SQLite; it holds nothing that could be lost.
@@ -54,9 +47,60 @@ std::optional<std::string> notADatabase(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+// A folder, device or dangling link where SQLite expects a file is no damage of the save: it is
+// something to be moved away by hand, and the save beside it stays as it is.
+void requireFileOrNothing(const std::filesystem::path& name) {
+    std::error_code ec;
+    auto status = std::filesystem::status(name, ec);
+    if (status.type() == std::filesystem::file_type::not_found && !occupied(name)) return;
+    if (status.type() == std::filesystem::file_type::regular) return;
+    std::string what = status.type() == std::filesystem::file_type::directory   ? "a folder"
+                       : status.type() == std::filesystem::file_type::not_found ? "a link to nothing"
+                                                                                : "not a plain file";
+    if (ec && status.type() != std::filesystem::file_type::not_found) what = "not readable: " + ec.message();
+    throw Database::Error(
+        SQLITE_CANTOPEN,
+        name.string() + " is " + what + "; the saved values are left as they are until it is moved away");
+}
+
+constexpr std::string_view kReadOnlyNote =
+    ": saved values can be read but not written; nothing will be saved";
+
 bool isDamage(int code) {
     code &= 0xff;
-    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_CANTOPEN;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// Errors after which the file may still be read: it or its folder may not be written, or the disk
+// is too full to make the side files a writer needs.
+bool mayStillRead(int code) {
+    switch (code & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A path as a "file:" URI, so that query parameters can be added; every byte that could be read as
+// URI syntax is escaped.
+std::string fileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
 }
 
 // Renames without ever replacing what is at `to`; returns false when `to` is taken.
@@ -118,7 +162,8 @@ std::vector<std::string> expectedShape(std::string_view table, const std::string
 
 }  // namespace
 
-Database::Database(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
+Database::Database(std::filesystem::path file, Log& log, DatabaseOptions options)
+    : file_(std::move(file)), log_(log), options_(options) {
     if (auto problem = openAndCheck()) keepAsideAndReopen(*problem);
 }
 
@@ -126,7 +171,16 @@ Database::~Database() {
     close();
 }
 
+std::string Database::quickCheck() {
+    std::string verdict;
+    Query check = query("PRAGMA quick_check(1)");
+    if (check.next()) verdict = check.text(0);
+    return verdict;
+}
+
 std::optional<std::string> Database::openAndCheck() {
+    requireFileOrNothing(file_);
+    for (auto suffix : kSiblingSuffixes) requireFileOrNothing(withSuffix(file_, suffix));
     // A missing file is simply a first start; only something already there can be damaged.
     const bool existed = occupied(file_);
     if (auto problem = existed ? notADatabase(file_) : std::nullopt) return problem;
@@ -135,15 +189,12 @@ std::optional<std::string> Database::openAndCheck() {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         close();
         if (existed && isDamage(rc)) return "it cannot be opened: " + message;
+        if (mayStillRead(rc) && openReadOnly(existed)) return std::nullopt;
         throw Error(rc, "could not open " + file_.string() + ": " + message);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
     try {
-        std::string verdict;
-        {
-            Query check = query("PRAGMA quick_check(1)");
-            if (check.next()) verdict = check.text(0);
-        }
+        std::string verdict = quickCheck();
         if (verdict != "ok") {
             close();
             std::replace(verdict.begin(), verdict.end(), '\n', ' ');
@@ -152,12 +203,61 @@ std::optional<std::string> Database::openAndCheck() {
         run("PRAGMA journal_mode = WAL");
         // Per connection: WAL with FULL syncs the log on every commit, so a returned write is on disk.
         run("PRAGMA synchronous = FULL");
+        // SQLite opens a file it may not write for reading by itself.
+        readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+        if (readOnly_) log_.warning(file_.string() + std::string(kReadOnlyNote));
     } catch (const Error& e) {
         close();
         if (existed && isDamage(e.code())) return e.what();
+        if (mayStillRead(e.code()) && openReadOnly(existed)) return std::nullopt;
         throw;
     }
     return std::nullopt;
+}
+
+bool Database::openReadOnly(bool existed) {
+    if (!existed || !occupied(file_)) {
+        std::error_code ec;
+        const auto folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+        if (!std::filesystem::is_directory(folder, ec)) return false;
+        // Nothing was saved yet in a folder that may not be written: an empty store in memory reads
+        // the defaults.
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            close();
+            return false;
+        }
+        readOnly_ = true;
+        run("PRAGMA query_only = ON");
+        log_.warning(file_.string() + ": there are no saved values yet and the file cannot be created; " +
+                     "nothing will be saved");
+        return true;
+    }
+    // Without its -shm side file a WAL database can only be read as immutable, which ignores the
+    // -wal; that is right only when the -wal holds nothing.
+    std::error_code ec;
+    auto wal = withSuffix(file_, "-wal");
+    const bool walEmpty = !occupied(wal) || std::filesystem::file_size(wal, ec) == 0;
+    for (const char* how : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        if (std::string_view(how).find("immutable") != std::string_view::npos && !walEmpty) break;
+        std::string uri = fileUri(file_) + how;
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+            SQLITE_OK) {
+            close();
+            continue;
+        }
+        sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+        try {
+            if (quickCheck() == "ok") {
+                readOnly_ = true;
+                run("PRAGMA query_only = ON");
+                log_.warning(file_.string() + std::string(kReadOnlyNote));
+                return true;
+            }
+        } catch (const Error&) {
+        }
+        close();
+    }
+    return false;
 }
 
 void Database::keepAsideAndReopen(const std::string& reason) {
@@ -184,20 +284,43 @@ void Database::keepAsideAndReopen(const std::string& reason) {
                  reason + "); starting with an empty store");
     if (auto problem = openAndCheck())
         throw Error(SQLITE_CANTOPEN, "a fresh database at " + file_.string() + " is not usable: " + *problem);
-    for (const auto& table : tables_) run(table.createSql);
 }
 
 void Database::ensureTable(std::string_view name, std::string_view createSql) {
-    for (const auto& table : tables_)
-        if (table.name == name) return;
-    // Remembered first, so that a recovery below creates this table along with the others.
-    tables_.push_back({std::string(name), std::string(createSql)});
-    auto actual = tableShape(db_, name);
-    if (actual.empty()) {
-        run(createSql);
-    } else if (actual != expectedShape(name, tables_.back().createSql)) {
-        keepAsideAndReopen("table " + std::string(name) + " has unexpected columns");
+    std::string createIfAbsent(createSql);
+    static constexpr std::string_view kCreate = "CREATE TABLE ";
+    if (createIfAbsent.compare(0, kCreate.size(), kCreate) != 0)
+        throw std::logic_error("table definition must start with CREATE TABLE: " + createIfAbsent);
+    auto expected = expectedShape(name, createIfAbsent);
+    if (readOnly_) {
+        // Nothing can be written, so a missing table reads empty for as long as this connection lives.
+        if (!tableShape(db_, name).empty()) {
+            if (tableShape(db_, name) != expected) throw Error(SQLITE_SCHEMA, wrongShape(name));
+            return;
+        }
+        run("PRAGMA query_only = OFF");
+        run("CREATE TEMP " + createIfAbsent.substr(std::string_view("CREATE ").size()));
+        run("PRAGMA query_only = ON");
+        return;
     }
+    createIfAbsent.insert(kCreate.size(), "IF NOT EXISTS ");
+    // One writer at a time creates it and looks at it, so that processes starting together on a new
+    // folder neither collide on the creation nor read a half-made schema.
+    run("BEGIN IMMEDIATE");
+    try {
+        run(createIfAbsent);
+        auto actual = tableShape(db_, name);
+        if (actual != expected) throw Error(SQLITE_SCHEMA, wrongShape(name));
+        run("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::string Database::wrongShape(std::string_view table) const {
+    return file_.string() + ": table " + std::string(table) +
+           " has other columns than this version of the game uses; the file is left as it is";
 }
 
 void Database::close() {

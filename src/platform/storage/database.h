@@ -2,16 +2,23 @@
 // One SQLite connection to a save file, shared by the stores that keep their tables in it.
 //
 // Contract:
-// - Opening checks the file (it opens, is a database, passes `PRAGMA quick_check`) and every table a
-//   store asks for with ensureTable() has the expected columns. A file that fails any check is kept
-//   aside, never deleted: it and its -wal, -shm and -journal siblings are renamed to the first unused
-//   `<file>.damaged-N`, a warning naming both files goes to the log, and a fresh empty database
-//   takes its place. Any other failure (busy, I/O, a folder that cannot be written) throws Error and
-//   touches no file.
-// - Every statement commits before it returns (autocommit, WAL journal, `synchronous=FULL`).
+// - Only a file that SQLite reports as damaged is ever kept aside: one that does not begin with
+//   SQLite's header (what SQLite calls SQLITE_NOTADB), or one where opening or `PRAGMA quick_check`
+//   gives SQLITE_CORRUPT, SQLITE_NOTADB or a failed check. It and its -wal, -shm and -journal
+//   siblings are renamed to the first unused `<file>.damaged-N`, never deleted; a warning naming
+//   both files goes to the log, and a fresh empty database takes its place.
+// - Every other failure to open throws Error naming the file and touches no file: a folder or other
+//   non-file at the file's name or a side file's, a file that may not be read, a lock held longer
+//   than the busy timeout, a table whose columns differ from what ensureTable asks for (say a file
+//   of another version of the game).
+// - A file that can be read but not written (a read-only folder or file, a full disk that leaves no
+//   room even to open it) is opened for reading only: readOnly() is true, reads work and every
+//   write fails. A missing file that cannot be created reads as an empty store.
+// - Every statement outside a transaction commits before it returns (autocommit, WAL journal,
+//   `synchronous=FULL`).
 // - SQL text is prepared once and cached; values only ever reach SQL as bound parameters.
-// - Create every store on a Database before writing through any of them: a table found damaged
-//   later replaces the whole file, and values written before that stay in the kept-aside copy.
+// - Processes may open the same file at once, also a file that does not exist yet: waits for
+//   another's lock last up to the busy timeout.
 // - Not thread-safe; one Query per SQL text may be open at a time.
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +35,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pb {
+
+struct DatabaseOptions {
+    // Long enough for a `pawbound prefs set` from another process to finish while the game runs.
+    int busyTimeoutMs = 5000;
+};
 
 class Database {
   public:
@@ -74,7 +86,7 @@ class Database {
     };
 
     // Throws Error when no usable database can be had at `file` (for instance its folder is missing).
-    Database(std::filesystem::path file, Log& log);
+    Database(std::filesystem::path file, Log& log, DatabaseOptions options = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -85,9 +97,11 @@ class Database {
     bool recovered() const { return !keptAside_.empty(); }
     // The last name a damaged file was kept aside as; empty when none.
     const std::filesystem::path& keptAside() const { return keptAside_; }
+    // True when the file could be opened for reading only; every write fails.
+    bool readOnly() const { return readOnly_; }
 
-    // Creates the table when absent; when present with other columns than `createSql` gives it, the
-    // file is treated as damaged (see above) and all tables ensured so far are created afresh.
+    // Creates the table when absent (an empty one, for this connection only, when read-only); throws
+    // Error when it is present with other columns than `createSql` gives it.
     void ensureTable(std::string_view name, std::string_view createSql);
 
     // Prepares (or reuses) `sql` and binds `args` to ?1, ?2, ...
@@ -108,28 +122,30 @@ class Database {
     }
 
   private:
-    struct TableDef {
-        std::string name;
-        std::string createSql;
-    };
     struct StringHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    // Returns why the file is damaged, or nothing when it is usable.
+    // Returns why the file is damaged, or nothing when it is usable; throws Error for other failures.
     std::optional<std::string> openAndCheck();
+    // Opens the file for reading only; false when even that gives no readable database.
+    bool openReadOnly(bool existed);
+    // Gives the verdict of `PRAGMA quick_check`; "ok" for a healthy file.
+    std::string quickCheck();
     void keepAsideAndReopen(const std::string& reason);
     void close();
+    std::string wrongShape(std::string_view table) const;
     sqlite3_stmt* statement(std::string_view sql);
     int changes() const;
     [[noreturn]] void fail(int code, std::string_view doing) const;
 
     std::filesystem::path file_;
     Log& log_;
+    DatabaseOptions options_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     std::unordered_map<std::string, sqlite3_stmt*, StringHash, std::equal_to<>> statements_;
-    std::vector<TableDef> tables_;
     std::filesystem::path keptAside_;
 };
 
