@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #include "platform/storage/atomic_file.h"
 
@@ -50,14 +52,17 @@ std::optional<std::string> notADatabase(const std::filesystem::path& file) {
 // A folder, device or dangling link where SQLite expects a file is no damage of the save: it is
 // something to be moved away by hand, and the save beside it stays as it is.
 void requireFileOrNothing(const std::filesystem::path& name) {
+    using std::filesystem::file_type;
     std::error_code ec;
-    auto status = std::filesystem::status(name, ec);
-    if (status.type() == std::filesystem::file_type::not_found && !occupied(name)) return;
-    if (status.type() == std::filesystem::file_type::regular) return;
-    std::string what = status.type() == std::filesystem::file_type::directory   ? "a folder"
-                       : status.type() == std::filesystem::file_type::not_found ? "a link to nothing"
-                                                                                : "not a plain file";
-    if (ec && status.type() != std::filesystem::file_type::not_found) what = "not readable: " + ec.message();
+    // Side files come and go as other processes open and close the save; judged from one look.
+    auto type = std::filesystem::symlink_status(name, ec).type();
+    const bool link = type == file_type::symlink;
+    if (link) type = std::filesystem::status(name, ec).type();  // not_found: the link leads nowhere
+    if (type == file_type::regular || (type == file_type::not_found && !link)) return;
+    std::string what = type == file_type::directory   ? "a folder"
+                       : type == file_type::not_found ? "a link to nothing"
+                                                      : "not a plain file";
+    if (ec && type != file_type::not_found) what = "not readable: " + ec.message();
     throw Database::Error(
         SQLITE_CANTOPEN,
         name.string() + " is " + what + "; the saved values are left as they are until it is moved away");
@@ -200,9 +205,10 @@ std::optional<std::string> Database::openAndCheck() {
             std::replace(verdict.begin(), verdict.end(), '\n', ' ');
             return "it fails the integrity check: " + verdict;
         }
-        run("PRAGMA journal_mode = WAL");
-        // Per connection: WAL with FULL syncs the log on every commit, so a returned write is on disk.
-        run("PRAGMA synchronous = FULL");
+        switchToWal();
+        // Per connection. A commit is in the log, in the system's cache, when it returns: a killed
+        // game loses nothing, and no frame waits for an fsync. The log is synced at checkpoints.
+        run("PRAGMA synchronous = NORMAL");
         // SQLite opens a file it may not write for reading by itself.
         readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
         if (readOnly_) log_.warning(file_.string() + std::string(kReadOnlyNote));
@@ -213,6 +219,26 @@ std::optional<std::string> Database::openAndCheck() {
         throw;
     }
     return std::nullopt;
+}
+
+void Database::switchToWal() {
+    {
+        Query mode = query("PRAGMA journal_mode");
+        if (mode.next() && mode.text(0) == "wal") return;
+    }
+    // The switch needs the file to itself for a moment, and SQLite does not wait for that through
+    // the busy handler: another process opening a new save at the same time is waited for here.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.busyTimeoutMs);
+    for (;;) {
+        try {
+            run("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const Error& e) {
+            if ((e.code() & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool Database::openReadOnly(bool existed) {
@@ -321,6 +347,18 @@ void Database::ensureTable(std::string_view name, std::string_view createSql) {
 std::string Database::wrongShape(std::string_view table) const {
     return file_.string() + ": table " + std::string(table) +
            " has other columns than this version of the game uses; the file is left as it is";
+}
+
+void Database::writeFailed(std::string_view what, std::string_view why) {
+    if (failedWrites_++ > 0) return;
+    log_.error("could not save " + std::string(what) + ": " + std::string(why) +
+               "; the game goes on and keeps trying, and says so when saving works again");
+}
+
+void Database::savingWorksAgain() {
+    log_.warning(file_.string() + ": saving works again; " + std::to_string(failedWrites_) +
+                 (failedWrites_ == 1 ? " write was" : " writes were") + " not saved meanwhile");
+    failedWrites_ = 0;
 }
 
 void Database::close() {

@@ -14,8 +14,13 @@
 // - A file that can be read but not written (a read-only folder or file, a full disk that leaves no
 //   room even to open it) is opened for reading only: readOnly() is true, reads work and every
 //   write fails. A missing file that cannot be created reads as an empty store.
-// - Every statement outside a transaction commits before it returns (autocommit, WAL journal,
-//   `synchronous=FULL`).
+// - Every statement commits before it returns (autocommit, WAL journal, `synchronous=NORMAL`):
+//   once a call returns, a crash or kill of the game loses nothing; only a power cut or a crash of
+//   the system may lose the last writes. No write waits for the disk to flush, except the
+//   checkpoint SQLite runs every thousand pages or so of log.
+// - The stores report their writes through writeFailed / writeSucceeded, so that a disk that fills
+//   up or turns read-only is said once (not at every frame's write) and once more when saving works
+//   again; every write still tries.
 // - SQL text is prepared once and cached; values only ever reach SQL as bound parameters.
 // - Processes may open the same file at once, also a file that does not exist yet: waits for
 //   another's lock last up to the busy timeout.
@@ -100,6 +105,17 @@ class Database {
     // True when the file could be opened for reading only; every write fails.
     bool readOnly() const { return readOnly_; }
 
+    // Called by a store after a write it could not save (`what` names the value, `why` is the
+    // error): the first of a run of failures is logged as an error, the others only counted.
+    void writeFailed(std::string_view what, std::string_view why);
+    // Called by a store after a saved write; ends a run of failures with a warning saying how many
+    // writes were lost.
+    void writeSucceeded() {
+        if (failedWrites_ > 0) savingWorksAgain();
+    }
+    // Writes that failed since saving last worked.
+    int failedWrites() const { return failedWrites_; }
+
     // Creates the table when absent (an empty one, for this connection only, when read-only); throws
     // Error when it is present with other columns than `createSql` gives it.
     void ensureTable(std::string_view name, std::string_view createSql);
@@ -133,8 +149,10 @@ class Database {
     bool openReadOnly(bool existed);
     // Gives the verdict of `PRAGMA quick_check`; "ok" for a healthy file.
     std::string quickCheck();
+    void switchToWal();
     void keepAsideAndReopen(const std::string& reason);
     void close();
+    void savingWorksAgain();
     std::string wrongShape(std::string_view table) const;
     sqlite3_stmt* statement(std::string_view sql);
     int changes() const;
@@ -145,6 +163,7 @@ class Database {
     DatabaseOptions options_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    int failedWrites_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*, StringHash, std::equal_to<>> statements_;
     std::filesystem::path keptAside_;
 };

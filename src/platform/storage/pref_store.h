@@ -6,10 +6,11 @@
 // - A key is any text, blanks and all, compared byte for byte ("Level" and "level" are two keys).
 // - Reading an absent key, or a key that holds another type, gives the default.
 // - Setting a key replaces what it held, whatever its type.
-// - A set returns once the value is committed to disk. When it cannot be saved the set logs an error
-//   and returns false, and the key keeps its old value; a read that fails logs an error and gives
-//   the default. Nothing is cached: another connection's writes are read at once.
-// - The Database must outlive the store; see Database for the order of creating stores.
+// - A set returns once the value is committed (see Database for what that survives). When it cannot
+//   be saved the set returns false and the key keeps its old value; the Database says so once for a
+//   run of failures. A read that fails logs an error and gives the default. Nothing is cached:
+//   another connection's writes are read at once.
+// - The Database must outlive the store.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -235,10 +235,15 @@ TEST_F(StorageOpenTest, FirstUseOfANewFolderByManyProcessesAtOnceNeverFails) {
                 (void)!read(gate[0], &byte, 1);
                 Log quiet;
                 quiet.setEcho(true);  // a failing child says why on stderr
-                SaveFile save(file, quiet);
-                bool ok = save.prefs.setInt("P" + std::to_string(i), i) &&
-                          save.wallet.increaseFunds("coins", 1).has_value();
-                return ok && !save.db.recovered() ? 0 : 1;
+                try {
+                    SaveFile save(file, quiet);
+                    bool ok = save.prefs.setInt("P" + std::to_string(i), i) &&
+                              save.wallet.increaseFunds("coins", 1).has_value();
+                    return ok && !save.db.recovered() ? 0 : 1;
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "child %d: %s\n", i, e.what());
+                    return 2;
+                }
             }));
         }
         close(gate[0]);
