@@ -8,8 +8,10 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -165,7 +167,72 @@ std::vector<std::string> expectedShape(std::string_view table, const std::string
     }
 }
 
+// Log pages after which a checkpoint is asked for (SQLite's own automatic threshold).
+constexpr int kCheckpointPages = 1000;
+// Log pages after which the writer copies what is left itself, so that writes with no pause
+// between them (a tight loop, never a game's frames) cannot grow the log without end.
+constexpr int kMostPagesInLog = 4000;
+
 }  // namespace
+
+// Copies the log into the database file on a thread of its own, so that the flushes a checkpoint
+// needs never hold up a commit. A PASSIVE checkpoint takes no lock a writer waits for.
+class Database::Checkpointer {
+  public:
+    explicit Checkpointer(std::filesystem::path file) : file_(std::move(file)), thread_([this] { loop(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            if (requested_) return;
+            requested_ = true;
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void loop() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 100);
+        }
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            wake_.wait(lock, [this] { return stop_ || requested_; });
+            if (stop_) break;
+            lock.unlock();
+            // The log starts over only once a checkpoint has copied all of it, which needs one to end
+            // between two commits; a game leaves most of each frame for that. A failure (a full
+            // disk) leaves the log as it is, to be copied at a later request.
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                int inLog = 0, copied = 0;
+                int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+                if (rc != SQLITE_OK || copied >= inLog) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            lock.lock();
+            requested_ = false;
+            // No more than a few tries a second while a checkpoint keeps failing.
+            wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; });
+        }
+        lock.unlock();
+        sqlite3_close(db);
+    }
+
+    std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 Database::Database(std::filesystem::path file, Log& log, DatabaseOptions options)
     : file_(std::move(file)), log_(log), options_(options) {
@@ -173,7 +240,19 @@ Database::Database(std::filesystem::path file, Log& log, DatabaseOptions options
 }
 
 Database::~Database() {
+    checkpointer_.reset();
     close();
+}
+
+int Database::onCommit(void* self, sqlite3*, const char*, int pages) {
+    if (pages < kCheckpointPages) return SQLITE_OK;
+    auto& db = *static_cast<Database*>(self);
+    // Started only once a checkpoint is due, so a short-lived connection never has a thread.
+    if (!db.checkpointer_) db.checkpointer_ = std::make_unique<Checkpointer>(db.file_);
+    db.checkpointer_->request();
+    if (pages >= kMostPagesInLog)
+        sqlite3_wal_checkpoint_v2(db.db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
 }
 
 std::string Database::quickCheck() {
@@ -209,6 +288,12 @@ std::optional<std::string> Database::openAndCheck() {
         // Per connection. A commit is in the log, in the system's cache, when it returns: a killed
         // game loses nothing, and no frame waits for an fsync. The log is synced at checkpoints.
         run("PRAGMA synchronous = NORMAL");
+        // The stores write only values their tables allow. Checking a CHECK's IN list builds two
+        // temporary b-trees at every write, which cost more than the write itself; the checks still
+        // hold for any other program that writes the file.
+        run("PRAGMA ignore_check_constraints = ON");
+        sqlite3_wal_autocheckpoint(db_, 0);
+        sqlite3_wal_hook(db_, onCommit, this);
         // SQLite opens a file it may not write for reading by itself.
         readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
         if (readOnly_) log_.warning(file_.string() + std::string(kReadOnlyNote));

@@ -16,8 +16,10 @@
 //   write fails. A missing file that cannot be created reads as an empty store.
 // - Every statement commits before it returns (autocommit, WAL journal, `synchronous=NORMAL`):
 //   once a call returns, a crash or kill of the game loses nothing; only a power cut or a crash of
-//   the system may lose the last writes. No write waits for the disk to flush, except the
-//   checkpoint SQLite runs every thousand pages or so of log.
+//   the system may lose the last writes. No write waits for the disk to flush: copying the log
+//   into the file (a checkpoint, with its flushes) runs on a thread of its own, with a connection
+//   of its own, once the log has grown by about a thousand pages. Only writes with no pause between
+//   them for four thousand pages or so (a tight loop) make a write run a checkpoint itself.
 // - The stores report their writes through writeFailed / writeSucceeded, so that a disk that fills
 //   up or turns read-only is said once (not at every frame's write) and once more when saving works
 //   again; every write still tries.
@@ -27,6 +29,7 @@
 // - Not thread-safe; one Query per SQL text may be open at a time.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -154,6 +157,8 @@ class Database {
     void close();
     void savingWorksAgain();
     std::string wrongShape(std::string_view table) const;
+    // SQLite's hook after each commit on this connection, with the pages now in the log.
+    static int onCommit(void* self, sqlite3*, const char*, int pages);
     sqlite3_stmt* statement(std::string_view sql);
     int changes() const;
     [[noreturn]] void fail(int code, std::string_view doing) const;
@@ -163,6 +168,8 @@ class Database {
     DatabaseOptions options_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    class Checkpointer;
+    std::unique_ptr<Checkpointer> checkpointer_;  // started when first needed
     int failedWrites_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*, StringHash, std::equal_to<>> statements_;
     std::filesystem::path keptAside_;
