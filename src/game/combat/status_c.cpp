@@ -6,11 +6,11 @@
 
 #include "game/combat/creatures/ai_friend_c.h"
 #include "game/combat/creatures/ai_set_c.h"
-#include "game/combat/player/character_motor_c.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
-#include "game/combat/creatures/patrolling_ai_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/mechanics/spawn_system.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
@@ -269,7 +269,10 @@ void StatusC::LevelUp(int remainingEXP) {
     maxExp += r;
     maxHealth += 7;
     maxMana += 3;
-    if (PrefStore* prefs = engine().service<PrefStore>()) {
+    // The new level, its statistics and the bigger bars it brings are saved together.
+    PrefStore* prefs = engine().service<PrefStore>();
+    auto group = saveTogether(prefs);
+    if (prefs) {
         prefs->setInt("Level", level);
         prefs->setInt("HP", maxHealth);
         prefs->setInt("MP", maxMana);
@@ -279,6 +282,7 @@ void StatusC::LevelUp(int remainingEXP) {
     health = maxHealth;
     mana = static_cast<float>(maxMana);
     if (PlayerStatus::ins) PlayerStatus::ins->UpgradeStatus();
+    group.commit();
     // Run by GamePlay so that the presentation outlives whatever happens to this creature.
     if (GamePlay* gp = GamePlay::ins) gp->startSequence(gp->UpgradePlayer());
 }

@@ -453,7 +453,67 @@ void Database::close() {
     db_ = nullptr;
 }
 
+int Database::control(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+Database::Transaction::Transaction(Database& db) : db_(&db), level_(db.depth_ + 1) {
+    const bool outermost = level_ == 1;
+    if (outermost) db.groupFailed_ = false;
+    int rc = db.control(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT g" + std::to_string(level_));
+    ++db.depth_;
+    if (rc != SQLITE_OK) {
+        db.groupFailed_ = true;
+        db.writeFailed("a group of values", std::string("could not begin: ") + sqlite3_errmsg(db.db_));
+    }
+}
+
+Database::Transaction::~Transaction() {
+    if (db_) end(false);
+}
+
+bool Database::Transaction::commit() {
+    if (!db_) return true;
+    Database& db = *db_;
+    end(!db.groupFailed_);
+    // An inner group is saved with the outermost, which fails it should anything in it fail.
+    return !db.groupFailed_;
+}
+
+void Database::Transaction::end(bool keep) {
+    Database& db = *db_;
+    db_ = nullptr;
+    --db.depth_;
+    // SQLite itself rolls a whole transaction back on some errors (a full disk among them); then
+    // there is nothing left to end.
+    const bool open = !sqlite3_get_autocommit(db.db_);
+    if (level_ > 1) {
+        const std::string name = "g" + std::to_string(level_);
+        if (open && !keep) db.control("ROLLBACK TO " + name);
+        if (open) db.control("RELEASE " + name);
+        return;
+    }
+    if (!open) {
+        if (keep) db.groupFailed_ = true;
+        return;
+    }
+    if (keep && db.control("COMMIT") == SQLITE_OK) {
+        db.writeSucceeded();
+        return;
+    }
+    if (keep) {
+        db.groupFailed_ = true;
+        db.writeFailed("a group of values", sqlite3_errmsg(db.db_));
+    }
+    if (!sqlite3_get_autocommit(db.db_)) db.control("ROLLBACK");
+}
+
 sqlite3_stmt* Database::statement(std::string_view sql) {
+    // A group that SQLite rolled back on an error must not go on as single commits.
+    if (depth_ > 0 && sqlite3_get_autocommit(db_)) {
+        groupFailed_ = true;
+        throw Error(SQLITE_ABORT, file_.string() + ": the group of values this belongs to was rolled back");
+    }
     auto it = statements_.find(sql);
     if (it != statements_.end()) {
         if (sqlite3_stmt_busy(it->second))
@@ -473,6 +533,7 @@ int Database::changes() const {
 }
 
 void Database::fail(int code, std::string_view doing) const {
+    if (depth_ > 0) groupFailed_ = true;
     throw Error(code, file_.string() + ": " + std::string(doing) + ": " + sqlite3_errmsg(db_));
 }
 

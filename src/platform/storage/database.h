@@ -93,6 +93,36 @@ class Database {
         sqlite3_stmt* stmt_;
     };
 
+    // A group of writes that is saved whole or not at all. Begun on a Database it is a transaction
+    // that holds the write lock (other processes wait, up to their busy timeout); begun inside another
+    // it is a savepoint, so groups nest. commit() gives true once the group is saved: the outermost
+    // commits to the file, an inner one joins the group around it. It gives false, and the group is
+    // rolled back, when any statement since the group began failed, when it could not begin, or
+    // when the commit failed; a failure inside an inner group fails the groups around it too, which
+    // are then not whole. Ended without commit() it is rolled back (an inner one by itself: the
+    // groups around it go on). A default-constructed one
+    // belongs to no Database (a world without a save): it does nothing and commits true.
+    class Transaction {
+      public:
+        Transaction() = default;
+        explicit Transaction(Database& db);
+        Transaction(Transaction&& other) noexcept : db_(other.db_), level_(other.level_) {
+            other.db_ = nullptr;
+        }
+        Transaction& operator=(Transaction&&) = delete;
+        Transaction(const Transaction&) = delete;
+        ~Transaction();
+        bool commit();
+
+      private:
+        void end(bool keep);
+        Database* db_ = nullptr;
+        int level_ = 0;  // 1 for the outermost
+    };
+    Transaction transaction() { return Transaction(*this); }
+    // True while a group is open on this connection.
+    bool inTransaction() const { return depth_ > 0; }
+
     // Throws Error when no usable database can be had at `file` (for instance its folder is missing).
     Database(std::filesystem::path file, Log& log, DatabaseOptions options = {});
     ~Database();
@@ -156,6 +186,8 @@ class Database {
     void keepAsideAndReopen(const std::string& reason);
     void close();
     void savingWorksAgain();
+    // Runs a statement that begins or ends a group, outside the statement cache and its checks.
+    int control(const std::string& sql);
     std::string wrongShape(std::string_view table) const;
     // SQLite's hook after each commit on this connection, with the pages now in the log.
     static int onCommit(void* self, sqlite3*, const char*, int pages);
@@ -171,6 +203,8 @@ class Database {
     class Checkpointer;
     std::unique_ptr<Checkpointer> checkpointer_;  // started when first needed
     int failedWrites_ = 0;
+    int depth_ = 0;                     // open groups
+    mutable bool groupFailed_ = false;  // a statement failed since the outermost group began
     std::unordered_map<std::string, sqlite3_stmt*, StringHash, std::equal_to<>> statements_;
     std::filesystem::path keptAside_;
 };

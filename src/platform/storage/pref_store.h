@@ -37,6 +37,9 @@ class PrefStore {
 
     // True when the save file was damaged and kept aside, so saved values were lost to this run.
     bool recovered() const { return db_.recovered(); }
+    // Begins a group of writes saved whole or not at all, over every store on the same Database
+    // (the saved values and the wallet share one); see Database::Transaction.
+    Database::Transaction transaction() { return db_.transaction(); }
 
     int getInt(std::string_view key, int def = 0) const;
     bool setInt(std::string_view key, int value);
@@ -57,5 +60,11 @@ class PrefStore {
 
     Database& db_;
 };
+
+// Begins a group of writes on `store`'s Database, or an empty group when there is no store (a
+// world without a save).
+inline Database::Transaction saveTogether(PrefStore* store) {
+    return store ? store->transaction() : Database::Transaction();
+}
 
 }  // namespace pb

@@ -37,6 +37,9 @@ class WalletStore {
 
     // True when the save file was damaged and kept aside, so saved balances were lost to this run.
     bool recovered() const { return db_.recovered(); }
+    // Begins a group of writes saved whole or not at all, over every store on the same Database
+    // (the saved values and the wallet share one); see Database::Transaction.
+    Database::Transaction transaction() { return db_.transaction(); }
     // Affects only funds not written yet.
     void setStartingBalance(std::string_view name, int64_t amount);
 
