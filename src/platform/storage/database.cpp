@@ -167,6 +167,14 @@ std::vector<std::string> expectedShape(std::string_view table, const std::string
     }
 }
 
+// The statement `verb` on the savepoint of a group nested `level` deep.
+std::string savepoint(std::string_view verb, int level) {
+    std::string sql(verb);
+    sql += " g";
+    sql += std::to_string(level);
+    return sql;
+}
+
 // Log pages after which a checkpoint is asked for (SQLite's own automatic threshold).
 constexpr int kCheckpointPages = 1000;
 // Log pages after which the writer copies what is left itself, so that writes with no pause
@@ -460,7 +468,7 @@ int Database::control(const std::string& sql) {
 Database::Transaction::Transaction(Database& db) : db_(&db), level_(db.depth_ + 1) {
     const bool outermost = level_ == 1;
     if (outermost) db.groupFailed_ = false;
-    int rc = db.control(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT g" + std::to_string(level_));
+    int rc = db.control(outermost ? std::string("BEGIN IMMEDIATE") : savepoint("SAVEPOINT", level_));
     ++db.depth_;
     if (rc != SQLITE_OK) {
         db.groupFailed_ = true;
@@ -488,9 +496,8 @@ void Database::Transaction::end(bool keep) {
     // there is nothing left to end.
     const bool open = !sqlite3_get_autocommit(db.db_);
     if (level_ > 1) {
-        const std::string name = "g" + std::to_string(level_);
-        if (open && !keep) db.control("ROLLBACK TO " + name);
-        if (open) db.control("RELEASE " + name);
+        if (open && !keep) db.control(savepoint("ROLLBACK TO", level_));
+        if (open) db.control(savepoint("RELEASE", level_));
         return;
     }
     if (!open) {
