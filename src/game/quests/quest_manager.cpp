@@ -233,7 +233,8 @@ void QuestManager::loadQuest() {
     engine().time().timeScale = 1;
     SceneControl* scenes = engine().scenes();
     std::string sceneName = scenes ? scenes->activeSceneName() : "";
-    if (currentQuest == 0 && readInt(prefs(), keys::Tutorial, 0) != 1 && sceneName != "CityMode") {
+    if (currentQuest == quests::kTutorial && readInt(prefs(), keys::Tutorial, 0) != 1 &&
+        sceneName != "CityMode") {
         show(TutorialPnl);
         event("tutorial panel shown");
         return;
@@ -407,7 +408,7 @@ void QuestManager::CheckQuestProgress() {
 Sequence QuestManager::levelUp(float x) {
     hide(GameBtns);
     hide(mapPnl);
-    if (currentQuest == 10 && MateWithHat) {
+    if (currentQuest == quests::kMateWithHat && MateWithHat) {
         MateWithHat->transform().setParent(nullptr);
         MateWithHat->setActive(true);
     }
