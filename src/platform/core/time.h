@@ -15,6 +15,9 @@ struct Time {
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
     float maximumDeltaTime = 1.f / 3.f;  // a long hitch runs at most this much simulation
+    // How far the frame is past the latest fixed step, in fixed steps (0..1): what a picture
+    // blends poses of fixed-step movers by.
+    float fixedInterpolation = 0;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
 };
