@@ -2,13 +2,16 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <sstream>
 
+#include "app/desktop_player.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "app/runtime.h"
 #include "game/quests/saved_keys.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/core/type_builder.h"
+#include "platform/desktop/desktop_window.h"
 #include "platform/scene/scene_loader.h"
 
 namespace pb::app {
@@ -89,6 +92,25 @@ int runCli(int argc, char** argv) {
     play->add_option("--script", scriptFile, "Scripted input (see the README)");
     play->add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::Range(0.0, 86400.0));
     play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+    DesktopOptions desktop;
+    bool noVsync = false;
+    play->add_option("--width", desktop.width, "Window width")->check(CLI::Range(64, 16384));
+    play->add_option("--height", desktop.height, "Window height")->check(CLI::Range(64, 16384));
+    play->add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 toggles)");
+    play->add_flag("--no-vsync", noVsync, "Do not wait for the screen's refresh");
+    play->add_option("--frame-cap", desktop.frameCap, "Frames a second at most, 0 for no cap")
+        ->check(CLI::Range(0, 1000));
+
+    auto* screenshot =
+        app.add_subcommand("screenshot", "Play a script headless and save the picture at a moment");
+    std::string shotScript, shotOut, shotSize = "1280x720";
+    double shotAt = 0;
+    screenshot->add_option("--script", shotScript, "Scripted input to play")->required();
+    screenshot->add_option("--at", shotAt, "Seconds of play before the picture")
+        ->required()
+        ->check(CLI::Range(0.0, 3600.0));
+    screenshot->add_option("--out", shotOut, "PNG file to write")->required();
+    screenshot->add_option("--size", shotSize, "Picture size, WIDTHxHEIGHT (16 to 8192 a side)");
 
     auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
     prefs->require_subcommand(1);
@@ -113,10 +135,37 @@ int runCli(int argc, char** argv) {
     try {
         if (check->parsed()) return checkContent(common);
 
-        if (play->parsed()) {
-            if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
+        if (screenshot->parsed()) {
+            ScreenshotOptions shot;
+            shot.out = shotOut;
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            std::istringstream size(shotSize);
+            if (!(size >> w >> x >> h) || x != 'x' || (size >> rest) || w < 16 || h < 16 || w > 8192 ||
+                h > 8192) {
+                std::cerr << "--size " << shotSize << ": expected WIDTHxHEIGHT, 16 to 8192 a side\n";
+                return 2;
+            }
+            shot.width = w;
+            shot.height = h;
             HeadlessOptions options;
-            options.seconds = seconds;
+            options.seconds = shotAt;
+            std::string error;
+            options.script = loadScript(shotScript, error);
+            if (!options.script) {
+                std::cerr << error << "\n";
+                return 2;
+            }
+            Runtime runtime(common.options(false));
+            return takeScreenshot(runtime, options, shot, std::cout, std::cerr);
+        }
+
+        if (play->parsed()) {
+            const bool window = !headless && DesktopWindow::displayAvailable();
+            if (!headless && !window) std::cerr << "no display to open a window on; playing headless\n";
+            HeadlessOptions options;
+            // A window plays until it is closed unless told how long.
+            options.seconds = window && play->count("--seconds") == 0 ? 86400 : seconds;
             options.startScene = scene;
             if (!scriptFile.empty()) {
                 std::string error;
@@ -127,6 +176,10 @@ int runCli(int argc, char** argv) {
                 }
             }
             Runtime runtime(common.options(false));
+            if (window) {
+                desktop.vsync = !noVsync;
+                return runDesktop(runtime, options, desktop, std::cout, std::cerr);
+            }
             return runHeadless(runtime, options, std::cout);
         }
 

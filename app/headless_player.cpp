@@ -342,7 +342,7 @@ class Player {
 
 }  // namespace
 
-int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out) {
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out, FrameDriver* driver) {
     Engine& engine = runtime.engine();
     Player player(runtime, out);
     engine.log().setEcho(false);
@@ -372,7 +372,10 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
             }
         }
         if (quit) break;
-        engine.frame(options.frameStep);
+        float dt = options.frameStep;
+        if (driver && !driver->beginFrame(dt)) break;
+        engine.frame(dt);
+        if (driver) driver->endFrame();
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
     while (!quit && lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)

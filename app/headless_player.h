@@ -18,7 +18,20 @@ struct HeadlessOptions {
     float frameStep = 1.f / 60.f;
 };
 
+// What a window adds to the loop. Without one the loop runs frames of the fixed frame step back
+// to back; with one, the driver sets each frame's time, may hold the loop (a paused, unfocused
+// window) and shows the frame after it ran. The script's lines run at the same points either way.
+class FrameDriver {
+  public:
+    virtual ~FrameDriver() = default;
+    // Before each frame, after the script's due lines: false ends the run. `dt` comes in as the
+    // fixed frame step.
+    virtual bool beginFrame(float& dt) = 0;
+    virtual void endFrame() = 0;
+};
+
 // Returns 0, or 1 when a scripted expectation failed or the first scene could not load.
-int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out);
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out,
+                FrameDriver* driver = nullptr);
 
 }  // namespace pb::app

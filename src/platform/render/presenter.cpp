@@ -1,7 +1,9 @@
 #include "platform/render/presenter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/physics/box_collider.h"
@@ -45,6 +47,32 @@ GuiRect toScreen(const GuiRect& canvasRect, float scale, int screenHeight) {
     return {canvasRect.x * scale,
             static_cast<float>(screenHeight) - (canvasRect.y + canvasRect.height) * scale,
             canvasRect.width * scale, canvasRect.height * scale};
+}
+
+// "FireBallBtn" -> "Fire Ball": the caption of a button whose content gives it no label yet.
+std::string captionOf(const std::string& name) {
+    std::string base = name;
+    for (const char* suffix : {"Button", "Btn"})
+        if (base.size() > std::strlen(suffix) && base.ends_with(suffix)) {
+            base.resize(base.size() - std::strlen(suffix));
+            break;
+        }
+    std::string out;
+    for (size_t i = 0; i < base.size(); ++i) {
+        const bool upper = std::isupper(static_cast<unsigned char>(base[i])) != 0;
+        if (i > 0 && upper && !std::isupper(static_cast<unsigned char>(base[i - 1]))) out += ' ';
+        out += base[i];
+    }
+    return out;
+}
+
+bool hasOwnLabel(const GameObject& go) {
+    if (go.getComponent<Text>()) return true;
+    for (GameObject* child : go.transform().children())
+        if (child->activeSelf() && (child->name() == "Text" || child->name() == "Label") &&
+            child->getComponent<Text>())
+            return true;
+    return false;
 }
 
 Vec3 mix(const Vec3& a, const Vec3& b, float t) {
@@ -256,6 +284,10 @@ void Presenter::addCanvas(GameObject& root) {
             if (auto* b = go.getComponent<Button>(); b && b->enabled()) {
                 RenderWidget w = widget(RenderWidget::Kind::Button);
                 w.interactable = b->canPress();
+                if (!hasOwnLabel(go)) {
+                    w.text = captionOf(go.name());
+                    w.fontSize = std::max(1, static_cast<int>(std::lround(20 * rc.scale)));
+                }
                 rc.widgets.push_back(std::move(w));
             }
             if (auto* sl = go.getComponent<Slider>(); sl && sl->enabled()) {
@@ -297,7 +329,7 @@ RenderSky Presenter::skyAt(float skyTime) {
     sky.zenith = mix(Vec3{0.02f, 0.03f, 0.09f}, Vec3{0.22f, 0.45f, 0.85f}, day);
     sky.horizon = mix(mix(Vec3{0.05f, 0.07f, 0.15f}, Vec3{0.68f, 0.8f, 0.92f}, day),
                       Vec3{0.95f, 0.55f, 0.35f}, dusk * 0.7f);
-    sky.ambient = mix(Vec3{0.06f, 0.07f, 0.12f}, Vec3{0.38f, 0.4f, 0.45f}, day);
+    sky.ambient = mix(Vec3{0.08f, 0.09f, 0.15f}, Vec3{0.55f, 0.57f, 0.62f}, day);
     sky.fogColor = sky.horizon;
     sky.fogDensity = 0.004f;
     return sky;

@@ -78,8 +78,8 @@ struct RenderWidget {
     Vec3 color = Vec3::one();
     float alpha = 1;
     std::string sprite;
-    float fill = 1;  // images: fill amount; sliders: normalised value
-    std::string text;
+    float fill = 1;     // images: fill amount; sliders: normalised value
+    std::string text;   // texts; buttons: a caption from the object's name when nothing labels them
     int fontSize = 14;  // already scaled to the screen
     bool interactable = true;
 };
