@@ -24,6 +24,13 @@ std::string productName(const ContentLibrary& content) {
     return "Pawbound";
 }
 
+bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y) {
+    const RenderWidget* w = snapshot.buttonAt(x, y);
+    GameObject* go = w ? engine.find(w->path) : nullptr;
+    Button* b = go ? go->getComponent<Button>() : nullptr;
+    return b && b->press();
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -67,13 +74,7 @@ class WindowDriver : public FrameDriver {
         }
     }
 
-    // A click presses the topmost usable button under it, through the same press a script uses.
-    void click(float x, float y) {
-        const RenderWidget* w = presenter_.snapshot().buttonAt(x, y);
-        if (!w) return;
-        if (GameObject* go = rt_.engine().find(w->path))
-            if (auto* b = go->getComponent<Button>()) b->press();
-    }
+    void click(float x, float y) { clickAt(rt_.engine(), presenter_.snapshot(), x, y); }
 
   private:
     Runtime& rt_;

@@ -8,6 +8,7 @@
 
 #include "app/headless_player.h"
 #include "app/runtime.h"
+#include "platform/render/render_snapshot.h"
 
 namespace pb::app {
 
@@ -22,6 +23,10 @@ struct DesktopOptions {
 
 // The product name from the project settings, for the window title.
 std::string productName(const ContentLibrary& content);
+
+// A mouse click at screen pixels (top left) of the picture `snapshot`: presses the topmost usable
+// button there through the same press a script's "press" makes. True when a button took it.
+bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y);
 
 // Plays in a window until it closes, the script quits or `options.seconds` pass. Returns 2 when
 // no window could be opened (the reason on `err`), else as runHeadless.
