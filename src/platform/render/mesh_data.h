@@ -28,7 +28,7 @@ struct MeshData {
 
 // Null for a name that is not a primitive (a model then).
 std::optional<MeshData> primitiveMesh(std::string_view name);
-// The terrain's surface in world space, coloured by height (sand, grass, rock, snow) and darkened
+// The terrain's surface in world space, coloured by height (meadow, turf, rock, snow) and darkened
 // into rock on steep slopes.
 MeshData terrainMesh(const RenderTerrain& terrain);
 // The colour of terrain ground at a normalised height (0..1) with the surface's up component of

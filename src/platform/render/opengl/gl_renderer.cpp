@@ -572,10 +572,13 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
         for (size_t i = 0; i < c.widgets.size(); ++i) {
             const RenderWidget& w = c.widgets[i];
             switch (w.kind) {
-                case RenderWidget::Kind::Image:
-                    rect({w.rect.x, w.rect.y, w.rect.width * std::clamp(w.fill, 0.f, 1.f), w.rect.height}, w.color,
+                case RenderWidget::Kind::Image: {
+                    // Sprites are not drawn yet: a named one shows as a warm card in its tint.
+                    const Vec3 tint = w.sprite.empty() ? w.color : scale(w.color, {0.98f, 0.9f, 0.7f});
+                    rect({w.rect.x, w.rect.y, w.rect.width * std::clamp(w.fill, 0.f, 1.f), w.rect.height}, tint,
                          w.alpha);
                     break;
+                }
                 case RenderWidget::Kind::Button: {
                     const bool hasImage = i > 0 && c.widgets[i - 1].path == w.path &&
                                           c.widgets[i - 1].kind == RenderWidget::Kind::Image;
