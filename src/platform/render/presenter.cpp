@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -151,7 +153,7 @@ void Presenter::capture() {
     s.draw = drawList_.commands();
 }
 
-void Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended) {
+bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended) {
     const Transform& tr = go.transform();
     Mat4 world;
     bool blended = parentBlended;
@@ -206,8 +208,10 @@ void Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
             addCanvas(go);
         }
     }
+    for (GameObject* child : tr.children())
+        if (child->activeSelf() && walk(*child, world, blended)) drawn = true;
     if (!drawn) {
-        // Solid colliders stand in for a model the object does not have yet.
+        // Solid colliders stand in for a model the object and its children do not have yet.
         for (const auto& c : go.components()) {
             auto* col = dynamic_cast<Collider*>(c.get());
             if (!col || !col->enabled() || col->isTrigger || col->destroyRequested()) continue;
@@ -230,11 +234,13 @@ void Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
                                                               : Quat::identity();
                 s.objects.push_back({place(cap->center, turn, {d, cap->height * 0.5f, d}), "Capsule",
                                      surface(tint), go.layer(), id, true});
+            } else {
+                continue;
             }
+            drawn = true;
         }
     }
-    for (GameObject* child : tr.children())
-        if (child->activeSelf()) walk(*child, world, blended);
+    return drawn;
 }
 
 void Presenter::addTerrain(const Terrain& terrain) {
@@ -333,6 +339,12 @@ RenderSky Presenter::skyAt(float skyTime) {
     sky.fogColor = sky.horizon;
     sky.fogDensity = 0.004f;
     return sky;
+}
+
+RenderSnapshot::DrawCalls RenderSnapshot::drawCalls() const {
+    std::set<std::tuple<std::string, std::string, bool>> groups;
+    for (const RenderObject& o : objects) groups.emplace(o.model, o.material.texture, o.material.alpha < 1);
+    return {groups.size() + terrains.size(), objects.size() + terrains.size()};
 }
 
 const RenderWidget* RenderSnapshot::buttonAt(float x, float y) const {

@@ -46,7 +46,8 @@ class Presenter : public FrameSystem {
         int resolution = 0;
         std::shared_ptr<const std::vector<float>> heights;
     };
-    void walk(GameObject& go, const Mat4& parentWorld, bool parentBlended);
+    // True when the object or one below it added something to draw.
+    bool walk(GameObject& go, const Mat4& parentWorld, bool parentBlended);
     void addCanvas(GameObject& root);
     void addTerrain(const Terrain& terrain);
 

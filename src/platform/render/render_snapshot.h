@@ -106,6 +106,13 @@ struct RenderSnapshot {
     std::vector<DrawCommand> draw;       // the immediate-mode list, painted over the canvases
 
     const RenderCamera* mainCamera() const { return cameras.empty() ? nullptr : &cameras.front(); }
+    // Draw calls of the scene's colour pass: objects grouped by mesh, texture and blending (one
+    // instanced call a group), or one call an object; terrains are one call each in both.
+    struct DrawCalls {
+        size_t instanced = 0;
+        size_t oneByOne = 0;
+    };
+    DrawCalls drawCalls() const;
     // The topmost usable button under a screen point, or null.
     const RenderWidget* buttonAt(float x, float y) const;
 };
