@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "app/play_script.h"
 #include "app/runtime.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/dev_overlay.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/opengl/png_file.h"
 #include "platform/render/presenter.h"
@@ -244,6 +246,70 @@ TEST_F(Desktop, ResizedWindowKeepsTheInterfaceInside) {
                     EXPECT_GT(q.r, 180) << "the button face is light";
                 }
     }
+}
+
+TEST_F(Desktop, DeveloperOverlayShowsOnF1AndTakesTheClicksOnIt) {
+    DevOverlay overlay;
+    ASSERT_TRUE(overlay.init());
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.sym = SDLK_F1;
+    EXPECT_FALSE(overlay.shown());
+    EXPECT_TRUE(overlay.handleEvent(&f1));
+    EXPECT_TRUE(overlay.shown());
+
+    RenderSnapshot s;
+    s.width = 400;
+    s.height = 300;
+    OffscreenTarget target(s.width, s.height);
+    auto picture = [&](bool withOverlay) {
+        target.bind();
+        Gl::get().renderer->render(s, s.width, s.height);
+        // Two frames: a window takes its size in the first.
+        for (int i = 0; i < (withOverlay ? 2 : 0); ++i)
+            overlay.draw(1.f / 60, s.width, s.height, [] {
+                ImGui::SetNextWindowPos(ImVec2(10, 10));
+                ImGui::SetNextWindowSize(ImVec2(200, 120));
+                ImGui::Begin("Probe");
+                ImGui::Text("frame time");
+                ImGui::End();
+            });
+        return RgbaImage{s.width, s.height, target.read()};
+    };
+    const RgbaImage plain = picture(false), shown = picture(true);
+    int changed = 0;
+    for (int y = 10; y < 130; ++y)
+        for (int x = 10; x < 210; ++x) {
+            const Pixel a = at(plain, x, y), b = at(shown, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 20 ? 1 : 0;
+        }
+    EXPECT_GT(changed, 200 * 120 / 2) << "the overlay's window covers its place";
+    EXPECT_EQ(at(plain, 350, 250).r, at(shown, 350, 250).r) << "and nothing beside it";
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 50;
+    click.button.y = 50;
+    overlay.draw(1.f / 60, s.width, s.height, [] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Probe");
+        ImGui::End();
+    });
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 50;
+    move.motion.y = 50;
+    overlay.handleEvent(&move);
+    overlay.draw(1.f / 60, s.width, s.height, [] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Probe");
+        ImGui::End();
+    });
+    EXPECT_TRUE(overlay.handleEvent(&click)) << "a click on the overlay is the overlay's";
+    overlay.toggle();
+    EXPECT_FALSE(overlay.handleEvent(&click)) << "a hidden overlay takes nothing";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 TEST_F(Desktop, ScreenshotCommandWritesAPictureOfTheAskedSize) {

@@ -54,6 +54,7 @@ bool DesktopWindow::open(const Options& o, std::string* error) {
 
 void DesktopWindow::handle(const void* raw, Events& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    if (e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT && eventFilter && eventFilter(raw)) return;
     switch (e.type) {
         case SDL_QUIT:
             out.quit = true;
@@ -75,7 +76,8 @@ void DesktopWindow::handle(const void* raw, Events& out) {
                 SDL_GetWindowSize(window_, &ww, &wh);
                 const float sx = static_cast<float>(width()) / static_cast<float>(std::max(ww, 1));
                 const float sy = static_cast<float>(height()) / static_cast<float>(std::max(wh, 1));
-                out.clicks.emplace_back(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy);
+                out.clicks.emplace_back(static_cast<float>(e.button.x) * sx,
+                                        static_cast<float>(e.button.y) * sy);
             }
             break;
         default:
@@ -154,7 +156,8 @@ std::vector<unsigned char> OffscreenTarget::read() const {
     // OpenGL reads from the bottom row up.
     std::vector<unsigned char> flipped(px.size());
     for (int y = 0; y < height_; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * row], &px[static_cast<size_t>(height_ - 1 - y) * row], row);
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], &px[static_cast<size_t>(height_ - 1 - y) * row],
+                    row);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     return flipped;
 }

@@ -3,6 +3,7 @@
 // belongs to the window itself: F11 toggles fullscreen, a lost focus is reported so play can
 // pause, a resize changes drawableSize. Mouse clicks are handed out in pixels from the top left.
 // Headless runs never open one.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class DesktopWindow {
         bool resized = false;
         std::vector<std::pair<float, float>> clicks;  // left button presses
     };
+
+    // Sees every event first (a const SDL_Event*); an event it returns true for is the filter's
+    // alone (the developer overlay takes its keys and the clicks on its windows).
+    std::function<bool(const void*)> eventFilter;
 
     // A display is named (DISPLAY or WAYLAND_DISPLAY) and SDL's video starts on it.
     static bool displayAvailable();
