@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/core/type_of.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_controller.h"
@@ -27,6 +28,13 @@
 namespace pb {
 
 namespace {
+
+// The component as T when it is exactly a T: a pointer comparison, where a dynamic_cast over
+// thousands of components a frame shows in the present step's cost.
+template <class T>
+T* exact(Component* c) {
+    return &c->type() == &typeInfoOf<T>() ? static_cast<T*>(c) : nullptr;
+}
 
 Mat4 localMatrix(const Transform& t) {
     return Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
@@ -165,7 +173,9 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
     }
     RenderSnapshot& s = snapshot_;
     const uint32_t id = go.handle().index;
-    const Material* material = go.getComponent<Material>();
+    const Material* material = nullptr;
+    for (const auto& c : go.components())
+        if ((material = exact<Material>(c.get()))) break;
     auto surface = [&](const Vec3& tint) {
         RenderMaterial m;
         if (material) {
@@ -186,11 +196,11 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
     for (const auto& c : go.components()) {
         if (!c->enabled() || c->destroyRequested()) continue;
         Component* comp = c.get();
-        if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+        if (auto* mr = exact<MeshRenderer>(comp)) {
             s.objects.push_back({place(mr->center, Quat::identity(), mr->size), mr->mesh, surface(mr->color),
                                  go.layer(), id, mr->castShadows});
             drawn = true;
-        } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+        } else if (auto* cam = exact<Camera>(comp)) {
             RenderCamera rc;
             rc.name = go.name();
             rc.position = world.translation();
@@ -202,9 +212,9 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
             rc.main = go.tag() == "MainCamera";
             rc.view = Mat4::view(rc.position, rc.rotation);
             s.cameras.push_back(std::move(rc));
-        } else if (auto* terrain = dynamic_cast<Terrain*>(comp)) {
+        } else if (auto* terrain = exact<Terrain>(comp)) {
             addTerrain(*terrain);
-        } else if (dynamic_cast<Canvas*>(comp) && !go.transform().parent()) {
+        } else if (exact<Canvas>(comp) && !go.transform().parent()) {
             addCanvas(go);
         }
     }
