@@ -9,8 +9,10 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 #include "app/content_check.h"
+#include "app/desktop_player.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "app/runtime.h"
@@ -18,6 +20,7 @@
 #include "game/quests/saved_keys.h"
 #include "platform/formats/level_progress_file.h"
 #include "platform/storage/atomic_file.h"
+#include "platform/desktop/desktop_window.h"
 
 namespace pb::app {
 
@@ -337,6 +340,25 @@ int runCommands(int argc, char** argv) {
                 return CalendarDate::parse(s) ? "" : "not a date YYYY-MM-DD";
             },
             "DATE"));
+    DesktopOptions desktop;
+    bool noVsync = false;
+    play->add_option("--width", desktop.width, "Window width")->check(CLI::Range(64, 16384));
+    play->add_option("--height", desktop.height, "Window height")->check(CLI::Range(64, 16384));
+    play->add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 toggles)");
+    play->add_flag("--no-vsync", noVsync, "Do not wait for the screen's refresh");
+    play->add_option("--frame-cap", desktop.frameCap, "Frames a second at most, 0 for no cap")
+        ->check(CLI::Range(0, 1000));
+
+    auto* screenshot =
+        app.add_subcommand("screenshot", "Play a script headless and save the picture at a moment");
+    std::string shotScript, shotOut, shotSize = "1280x720";
+    double shotAt = 0;
+    screenshot->add_option("--script", shotScript, "Scripted input to play")->required();
+    screenshot->add_option("--at", shotAt, "Seconds of play before the picture")
+        ->required()
+        ->check(CLI::Range(0.0, 3600.0));
+    screenshot->add_option("--out", shotOut, "PNG file to write")->required()->check(notEmpty);
+    screenshot->add_option("--size", shotSize, "Picture size, WIDTHxHEIGHT (16 to 8192 a side)");
 
     PrefsCommand prefsCommand;
     auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
@@ -368,13 +390,14 @@ int runCommands(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11 would say only that a command is required or an argument was not expected.
-        const auto words = plainWords(argc, argv,
-                                      {"--data-dir", "--content", "--config", "--seed", "--script",
-                                       "--seconds", "--scene", "--type", "--world", "--import", "--date"});
-        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !progress->parsed() &&
-            !words.empty()) {
+        const auto words = plainWords(
+            argc, argv,
+            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type",
+             "--world", "--import", "--date", "--width", "--height", "--frame-cap", "--at", "--out", "--size"});
+        if (!play->parsed() && !screenshot->parsed() && !prefs->parsed() && !check->parsed() &&
+            !progress->parsed() && !words.empty()) {
             std::cerr << "pawbound: unknown command \"" << words[0]
-                      << "\" (commands: play, prefs, progress, check-content)\n";
+                      << "\" (commands: play, screenshot, prefs, progress, check-content)\n";
             return kUsage;
         }
         if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
@@ -399,11 +422,47 @@ int runCommands(int argc, char** argv) {
 
     if (check->parsed()) return checkContent(common);
 
+    if (screenshot->parsed()) {
+        ScreenshotOptions shot;
+        shot.out = shotOut;
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        std::istringstream size(shotSize);
+        if (!(size >> w >> x >> h) || x != 'x' || (size >> rest) || w < 16 || h < 16 || w > 8192 ||
+            h > 8192) {
+            std::cerr << "--size " << shotSize << ": expected WIDTHxHEIGHT, 16 to 8192 a side\n";
+            return kUsage;
+        }
+        shot.width = w;
+        shot.height = h;
+        HeadlessOptions options;
+        options.seconds = shotAt;
+        std::string error;
+        options.script = loadScript(shotScript, error);
+        if (!options.script) {
+            std::cerr << error << "\n";
+            return kUsage;
+        }
+        ContentCheck found = checkContentFolder(common.options(false).contentDir);
+        if (!found.errors.empty()) {
+            for (auto& e : found.errors) std::cerr << e << "\n";
+            std::cerr << "pawbound: no picture: " << found.errors.size()
+                      << " content errors (pawbound check-content lists them)\n";
+            return kFailed;
+        }
+        Runtime runtime(common.options(false));
+        return takeScreenshot(runtime, options, shot, std::cout, std::cerr);
+    }
+
     if (play->parsed()) {
-        if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
+        const bool window = !headless && DesktopWindow::displayAvailable();
+        if (!headless && !window) std::cerr << "no display to open a window on; playing headless\n";
         HeadlessOptions options;
         options.diagnostics = &std::cerr;
         if (secondsOption->count()) options.seconds = seconds;
+        // A window plays until it is closed unless told how long, whatever the script.
+        else if (window)
+            options.seconds = kMaxScriptSeconds;
         options.startScene = scene;
         if (!scriptFile.empty()) {
             std::string error;
@@ -426,7 +485,9 @@ int runCommands(int argc, char** argv) {
         Runtime runtime(runOptions);
         options.interrupt = &gStopSignal;
         StopSignals stopSignals;
-        int rc = runHeadless(runtime, options, std::cout);
+        desktop.vsync = !noVsync;
+        int rc = window ? runDesktop(runtime, options, desktop, std::cout, std::cerr)
+                        : runHeadless(runtime, options, std::cout);
         if (gStopSignal) return 128 + gStopSignal;
         return rc;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -528,6 +529,30 @@ TEST(HeadlessPlay, FailedExpectationFailsTheRun) {
     EXPECT_NE(out.str().find("expect failed (line 1): scene is \"MainMenu\""), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("press Canvas/NoSuchButton ignored: no button there"), std::string::npos);
+}
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+
+// Without a display the game falls back to headless play, and prints what --headless prints.
+TEST(PlayCommand, WithoutADisplayPlaysHeadlessByteForByte) {
+    test::TempDir a, b;
+    const std::string script = defaultContentDir().string() + "/scripts/first_quest.txt";
+    auto run = [&](const std::string& flags, const test::TempDir& d) {
+        return output("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(PB_PAWBOUND_EXE) + " play " + flags +
+                      " --script " + script + " --seconds 4 --seed 3 --data-dir " + d.path().string() +
+                      " 2>/dev/null");
+    };
+    const std::string headless = run("--headless", a);
+    EXPECT_NE(headless.find("end: scene"), std::string::npos) << headless;
+    EXPECT_EQ(run("", b), headless);
 }
 
 }  // namespace
