@@ -363,9 +363,11 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     bool quit = false;
     const auto* lines = options.script ? &options.script->lines : nullptr;
     const double end = options.seconds;
-    while (!quit && engine.time().unscaledTime < end - 1e-9) {
+    const double step = options.frameStep;
+    auto due = [&](double at) { return reachedDue(engine.time().unscaledTime, at, step, at); };
+    while (!quit && !due(end)) {
         player.afterFrame();
-        while (lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9) {
+        while (lines && next < lines->size() && due((*lines)[next].at)) {
             if (!player.run((*lines)[next++])) {
                 quit = true;
                 break;
@@ -375,7 +377,7 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         engine.frame(options.frameStep);
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
-    while (!quit && lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)
+    while (!quit && lines && next < lines->size() && due((*lines)[next].at))
         if (!player.run((*lines)[next++])) break;
     engine.log().setListener({});
     out << "end: scene \"" << runtime.scenes().activeSceneName() << "\", coins "

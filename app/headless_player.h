@@ -15,7 +15,7 @@ struct HeadlessOptions {
     std::optional<PlayScript> script;
     double seconds = 60;
     std::string startScene;  // empty: the first scene of the build list
-    float frameStep = 1.f / 60.f;
+    double frameStep = 1.0 / 60;
 };
 
 // Returns 0, or 1 when a scripted expectation failed or the first scene could not load.

@@ -26,11 +26,11 @@ class TestWorld {
     static constexpr float kFrame = 1.f / 60.f;
     explicit TestWorld(uint64_t seed = 7) : engine(seed) { engine.log().setEcho(false); }
 
-    // Runs `n` frames of the fixed frame step.
+    // Runs `n` frames of the frame step.
     void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+        for (int i = 0; i < n; ++i) engine.frame(step);
     }
-    void seconds(float s) { engine.run(s, kFrame); }
+    void seconds(double s) { engine.run(s, step); }
 
     template <class... C>
     GameObject& make(const std::string& name, Transform* parent = nullptr) {
@@ -41,6 +41,7 @@ class TestWorld {
 
     Log& log() { return engine.log(); }
 
+    float step = kFrame;  // as the game passes it, in single precision
     TempDir dataDir;
     Engine engine;
 };
