@@ -69,9 +69,9 @@ void AIController::Update() {
 
     // A switched-off creature (a dead one above all) does not take up idling and wandering again.
     if (!StayIdle && !FreezeAll) {
-        if (state == 1 && c_time <= 0)
+        if (state == 1 && engine().time().ranOut(c_time))
             stateChange(0);
-        else if (state == 0 && c_time <= 0)
+        else if (state == 0 && engine().time().ranOut(c_time))
             stateChange(1);
     }
 
@@ -102,7 +102,7 @@ void AIController::Update() {
         }
     }
 
-    if (isAttacking && isEnemyDetected && c_time <= 0) isAttacking = false;
+    if (isAttacking && isEnemyDetected && engine().time().ranOut(c_time)) isAttacking = false;
 
     if (leftCollider && d >= LostSightDistance) {
         forgetPlayer();
