@@ -315,9 +315,9 @@ TEST(SpecialAttack, WithChargesCastsCountsDownAndCoolsDown) {
 TEST(AttackTimings, CombosAndCoolDownsKeepTheirTimesAtFiftyAndSixtyFramesASecond) {
     struct Case {
         float step;
-        int windUp, hitGap, chainEndGap, fireBall, energyBall;  // in frames
+        int windUp, hitGap, chainEndGap, fireBall, energyBall, howlRecharge;  // in frames
     };
-    for (Case k : {Case{0.02f, 5, 14, 36, 205, 505}, Case{1.f / 60, 6, 16, 43, 246, 606}}) {
+    for (Case k : {Case{0.02f, 5, 14, 36, 205, 505, 100}, Case{1.f / 60, 6, 16, 43, 246, 606, 120}}) {
         const double frame = static_cast<double>(k.step);
         {
             AttackWorld w;
@@ -346,6 +346,25 @@ TEST(AttackTimings, CombosAndCoolDownsKeepTheirTimesAtFiftyAndSixtyFramesASecond
                 ++frames;
             }
             EXPECT_EQ(frames, id == 0 ? k.fireBall : k.energyBall) << "attack " << id << " at " << k.step;
+        }
+        {
+            AttackWorld w;
+            w.step = k.step;
+            auto& a = w.play([&](AttackTriggerC&, QuestManager& q) {
+                GameObject& b = w.object("HowlButton");
+                b.addComponent<Button>();
+                b.addComponent<Image>();
+                q.HowlButton = &b;
+            });
+            auto* button = w.qm->HowlButton->getComponent<Button>();
+            a.Howl();
+            int frames = 0;
+            while (!button->interactable && frames < 1000) {
+                w.frames(1);
+                ++frames;
+            }
+            EXPECT_EQ(frames, k.howlRecharge) << "the howl's 2 s recharge at " << k.step;
+            EXPECT_FLOAT_EQ(w.qm->HowlButton->getComponent<Image>()->fillAmount, 1);
         }
     }
 }
