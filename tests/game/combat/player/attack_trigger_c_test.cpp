@@ -57,11 +57,6 @@ class AttackWorld : public test::QuestWorld {
             "components": [{"type": "BulletStatusC"}]}})");
         write("Glow", R"({"template": "Glow", "object": {"name": "Glow"}})");
     }
-    ~AttackWorld() {
-        GlobalConditionC::freezePlayer = false;
-        GlobalConditionC::freezeAll = false;
-    }
-
     void write(const std::string& name, const std::string& json) {
         std::ofstream(content.root() / "templates" / (name + ".json")) << json;
     }
