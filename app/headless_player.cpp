@@ -395,14 +395,16 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     else if (lines)
         end = lines->empty() ? 0 : lines->back().at;
     auto interrupted = [&] { return options.interrupt && *options.interrupt != 0; };
+    // The same test as the engine's timed waits: a line is due on the first frame that reaches it.
+    auto due = [&](double at) { return reachedDue(engine.time().unscaledTime, at, options.frameStep, 0); };
     auto runDue = [&](size_t& next) {
-        while (lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)
+        while (lines && next < lines->size() && due((*lines)[next].at))
             if (!player.run((*lines)[next++])) return false;
         return true;
     };
     size_t next = 0;
     bool quit = false, closed = false;
-    while (!quit && !interrupted() && out && engine.time().unscaledTime < end - 1e-9) {
+    while (!quit && !interrupted() && out && !due(end)) {
         player.afterFrame();
         if (!runDue(next)) {
             quit = true;

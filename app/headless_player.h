@@ -21,7 +21,7 @@ struct HeadlessOptions {
     // timeline complete.
     const volatile std::sig_atomic_t* interrupt = nullptr;
     std::string startScene;  // empty: the first scene of the build list
-    float frameStep = 1.f / 60.f;
+    double frameStep = 1.0 / 60;
     // Where warnings and errors go besides the timeline (the command line's standard error); those
     // logged before the run started, such as a save file found damaged, come first.
     std::ostream* diagnostics = nullptr;

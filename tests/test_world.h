@@ -34,11 +34,11 @@ class TestWorld {
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 
-    // Runs `n` frames of the fixed frame step.
+    // Runs `n` frames of the frame step.
     void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(kFrame);
+        for (int i = 0; i < n; ++i) engine.frame(step);
     }
-    void seconds(float s) { engine.run(s, kFrame); }
+    void seconds(double s) { engine.run(s, step); }
 
     template <class... C>
     GameObject& make(const std::string& name, Transform* parent = nullptr) {
@@ -49,6 +49,7 @@ class TestWorld {
 
     Log& log() { return engine.log(); }
 
+    float step = kFrame;  // as the game passes it, in single precision
     TempDir dataDir;
     Engine engine;
 };

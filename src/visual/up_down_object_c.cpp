@@ -17,7 +17,7 @@ void UpDownObjectC::Update() {
     const float dt = engine().time().deltaTime;
     Transform& t = transform();
     t.translate(t.rotation() * Vec3{moveX * dt, moveY * dt, moveZ * dt});
-    if (wait >= duration) {
+    if (engine().time().reached(wait, duration)) {
         moveX = -moveX;
         moveY = -moveY;
         moveZ = -moveZ;

@@ -12,7 +12,7 @@ class UpDownObjectC : public Component {
     float moveX = 0;  // units per second
     float moveY = 5;
     float moveZ = 0;
-    float wait = 0;      // seconds into the current leg
+    double wait = 0;     // seconds into the current leg
     float duration = 1;  // seconds of a leg
 
     void Update() override;

@@ -29,8 +29,9 @@ void DestroyObjectC::DestroyEnemy(bool restart) {
 
 void DestroyObjectC::Update() {
     if (!destroying) return;
-    c_time += engine().time().deltaTime;
-    if (c_time < duration) return;
+    const Time& time = engine().time();
+    c_time += time.deltaTime;
+    if (!time.reached(c_time, duration)) return;
     destroying = false;
     act();
 }

@@ -20,7 +20,7 @@ class DestroyObjectC : public Component {
 
     float duration = 0;
     TemplateRef DestroyEffect;
-    float c_time = 0;
+    double c_time = 0;
     bool destroying = false;
 
     void Start() override;

@@ -36,8 +36,9 @@ void ShowEnemyHealthC::GetHP(int capacity, GameObject* enemy, std::string name) 
 
 void ShowEnemyHealthC::Update() {
     if (!show) return;
-    wait += engine().time().deltaTime;
-    if (wait >= duration) {
+    const Time& time = engine().time();
+    wait += time.deltaTime;
+    if (time.reached(wait, duration)) {
         wait = 0;
         show = false;
     }

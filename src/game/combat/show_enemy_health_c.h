@@ -35,7 +35,7 @@ class ShowEnemyHealthC : public Component {
     std::string textStyle;
     int maxHp = 0;
     int hp = 0;
-    float wait = 0;
+    double wait = 0;
     Ref<GameObject> target;
 
     float screenWidth = 1280;

@@ -50,8 +50,9 @@ void ActiveEnemyAfterTime::Start() {
 
 void ActiveEnemyAfterTime::Update() {
     if (Enemy.empty() || activating) return;
-    c_time += engine().time().deltaTime;
-    if (c_time < Activetime) return;
+    const Time& time = engine().time();
+    c_time += time.deltaTime;
+    if (!time.reached(c_time, Activetime)) return;
     activating = true;
     activateNext();
 }

@@ -31,7 +31,7 @@ class ActiveEnemyAfterTime : public Component {
 
     // --- run-time state ---
     int i = 0;
-    float c_time = 0;
+    double c_time = 0;
     bool activating = false;
 
     void Awake() override;

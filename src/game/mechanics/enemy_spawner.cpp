@@ -24,7 +24,7 @@ static const bool registered =
 void EnemySpawner::Start() {
     if (Objectman.empty()) return;
     indexSpawn = engine().random().range(0, static_cast<int>(Objectman.size()));
-    timetemp = static_cast<float>(engine().time().time);
+    timetemp = engine().time().time;
     engine().log().info("max :" + std::to_string(indexSpawn));
 }
 
@@ -48,8 +48,11 @@ void EnemySpawner::Update() {
                               Objectman[static_cast<size_t>(indexSpawn)];
     if (!haveTemplate || ObjectsNumber >= MaxObject) return;
 
-    const float now = static_cast<float>(engine().time().time);
-    if (now - timetemp <= TimeSpawn) return;
+    // "More than TimeSpawn": a frame that lands on it, give or take the rounding of the frame
+    // steps, is not yet past it.
+    const Time& time = engine().time();
+    const double now = time.time;
+    if (!(now - timetemp > TimeSpawn + reachSlack(time.deltaTime, TimeSpawn))) return;
     timetemp = now;
     Random& rnd = engine().random();
     const int halfX = static_cast<int>(scale.x / 2);

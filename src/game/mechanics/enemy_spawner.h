@@ -30,7 +30,7 @@ class EnemySpawner : public Component {
     bool PlayerEnter = true;
 
     // --- run-time state ---
-    float timetemp = 0;
+    double timetemp = 0;
     int indexSpawn = 0;
     int count = 0;
     std::vector<Ref<GameObject>> spawnList;

@@ -154,7 +154,7 @@ float LegacyAnimation::length(const std::string& name) const {
 
 float LegacyAnimation::time(const std::string& name) const {
     const ClipState* s = peek(find(name));
-    return s ? s->time : 0.f;
+    return s ? static_cast<float>(s->time) : 0.f;
 }
 
 void LegacyAnimation::setTime(const std::string& name, float seconds) {
@@ -204,13 +204,16 @@ float LegacyAnimation::advance(int i, float dt) {
         }
     }
     const float len = clipLength(clip), rate = clipSpeed(clip);
-    s.time += dt * rate;
-    if (s.time < len) return -1;
+    // Summed in double and ended within the engine's slack, so a clip ends on the first frame
+    // that reaches its length whatever the step, as a wait of that length would.
+    s.time += static_cast<double>(dt) * rate;
+    if (!reachedDue(s.time, len, static_cast<double>(dt) * rate, len)) return -1;
     if (clip.loop) {
-        s.time = std::fmod(s.time, len);
+        s.time = std::max(0.0, std::fmod(s.time, static_cast<double>(len)));
+        if (s.time >= len - reachSlack(static_cast<double>(dt) * rate, len)) s.time = 0;
         return -1;
     }
-    const float over = (s.time - len) / rate;
+    const float over = std::max(0.f, static_cast<float>(s.time - len) / rate);
     halt(i);
     return over;
 }

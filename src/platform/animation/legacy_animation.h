@@ -63,7 +63,7 @@ class LegacyAnimation : public Component {
 
   private:
     struct ClipState {
-        float time = 0;
+        double time = 0;
         float weight = 0;
         float fadeRate = 0;  // weight per second; negative while fading out
         bool playing = false;

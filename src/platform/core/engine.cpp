@@ -370,7 +370,7 @@ GameObject& Engine::instantiate(GameObject& original, const Vec3& position, cons
 
 void Engine::destroy(Object& object, float delay) {
     if (delay > 0) {
-        delayed_.push_back({object.handle_, time_.time + delay});
+        delayed_.push_back({object.handle_, time_.time + delay, delay});
         return;
     }
     if (object.destroyRequested_) return;
@@ -453,7 +453,7 @@ void Engine::releaseOwned(const std::vector<GameObject*>& objects) {
 
 void Engine::flushDestroys() {
     for (size_t i = 0; i < delayed_.size();) {
-        if (delayed_[i].due <= time_.time) {
+        if (reachedDue(time_.time, delayed_[i].due, scaledStep_, delayed_[i].span)) {
             if (Object* o = table_.get(delayed_[i].handle)) destroy(*o);
             delayed_.erase(delayed_.begin() + static_cast<long>(i));
         } else {
@@ -608,27 +608,30 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::frame(float dt) {
+void Engine::frame(double dt) {
     Time& t = time_;
     ++t.frameCount;
-    t.unscaledDeltaTime = dt;
+    // The clocks sum the steps in double precision; deltaTime is the same step for game code.
+    unscaledStep_ = dt;
+    t.unscaledDeltaTime = static_cast<float>(dt);
     t.unscaledTime += dt;
-    float step = std::min(dt, t.maximumDeltaTime);
-    t.deltaTime = step * t.timeScale;
-    t.time += t.deltaTime;
+    scaledStep_ = std::min(dt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
+    t.deltaTime = static_cast<float>(scaledStep_);
+    t.time += scaledStep_;
     t.smoothDeltaTime = t.smoothDeltaTime == 0 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
     for (unsigned h = 0; h < kListedHooks; ++h) hooks_[h].flush(h);
 
     for (FrameSystem* s : systems_) s->beginFrame();
 
-    fixedAccumulator_ += t.deltaTime;
+    fixedAccumulator_ += scaledStep_;
     const float frameDelta = t.deltaTime;
     const int maxSteps =
         t.fixedDeltaTime > 0
             ? std::max(1, static_cast<int>(std::ceil(t.maximumDeltaTime / t.fixedDeltaTime - 1e-4)))
             : 0;
     int steps = 0;
-    while (t.fixedDeltaTime > 0 && fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
+    while (t.fixedDeltaTime > 0 &&
+           reachedDue(fixedAccumulator_, t.fixedDeltaTime, t.fixedDeltaTime, t.fixedDeltaTime)) {
         if (steps++ == maxSteps) {
             // Catching up would only fall further behind; the step's phase is kept.
             fixedAccumulator_ = std::fmod(fixedAccumulator_, static_cast<double>(t.fixedDeltaTime));
@@ -662,9 +665,10 @@ void Engine::frame(float dt) {
     for (FrameSystem* s : systems_) s->endOfFrame();
 }
 
-void Engine::run(float seconds, float dt) {
-    double end = time_.unscaledTime + seconds - 1e-9;
-    while (time_.unscaledTime < end) frame(dt);
+void Engine::run(double seconds, double dt) {
+    if (!(dt > 0)) return;
+    const double end = time_.unscaledTime + seconds;
+    while (!reachedDue(time_.unscaledTime, end, dt, seconds)) frame(dt);
 }
 
 // ---------------------------------------------------------------- sequences
@@ -677,7 +681,7 @@ SequenceId Engine::startSequence(Component& owner, Sequence sequence) {
     }
     SequenceId id = nextSequenceId_++;
     sequences_.push_back(
-        {sequence.release(), &owner, owner.handle_, id, WaitKind::None, 0, time_.frameCount, false, true});
+        {sequence.release(), &owner, owner.handle_, id, WaitKind::None, 0, 0, time_.frameCount, false, true});
     ++owner.sequences_;
     size_t index = sequences_.size() - 1;
     ++busy_;
@@ -704,6 +708,7 @@ void Engine::suspendBookkeeping(size_t index) {
     WaitState& w = e.handle.promise().wait;
     e.kind = w.kind;
     e.suspendedFrame = time_.frameCount;
+    e.span = w.amount;
     if (w.kind == WaitKind::Seconds) e.due = time_.time + w.amount;
     if (w.kind == WaitKind::RealSeconds) e.due = time_.unscaledTime + w.amount;
 }
@@ -748,10 +753,10 @@ void Engine::resumeSequences() {
         bool ready = false;
         switch (e.kind) {
             case WaitKind::Seconds:
-                ready = time_.time >= e.due - 1e-9;
+                ready = reachedDue(time_.time, e.due, scaledStep_, e.span);
                 break;
             case WaitKind::RealSeconds:
-                ready = time_.unscaledTime >= e.due - 1e-9;
+                ready = reachedDue(time_.unscaledTime, e.due, unscaledStep_, e.span);
                 break;
             case WaitKind::Frame:
             case WaitKind::None:

@@ -147,9 +147,12 @@ class Engine {
     bool sendMessage(GameObject& target, const std::string& op, const Value& arg = {});
 
     // --- frame ---
-    void frame(float dt);
+    // One frame of `dt` seconds of real time. A timed wait, a delayed destroy and a fixed step
+    // fall due on the first frame whose clock reaches their time (see reachSlack in time.h), at
+    // any step, constant or not.
+    void frame(double dt);
     // Runs frames of `dt` until `seconds` of unscaled time have passed.
-    void run(float seconds, float dt);
+    void run(double seconds, double dt);
 
     // --- sequences ---
     SequenceId startSequence(Component& owner, Sequence sequence);
@@ -170,6 +173,7 @@ class Engine {
     struct Delayed {
         ObjectTable::Handle handle;
         double due;
+        double span;
     };
     struct SeqEntry {
         Sequence::Handle handle;
@@ -178,6 +182,7 @@ class Engine {
         SequenceId id;
         WaitKind kind;
         double due;
+        double span;  // the seconds waited, which scale the slack of the due time
         uint64_t suspendedFrame;
         bool cancelled;
         bool running;
@@ -229,6 +234,8 @@ class Engine {
     std::vector<SeqEntry> sequences_;
     SequenceId nextSequenceId_ = 1;
     double fixedAccumulator_ = 0;
+    double scaledStep_ = 0;  // this frame's steps in double precision
+    double unscaledStep_ = 0;
     uint64_t transformChanges_ = 0;
     int activeSceneId_ = 1;
     int nextSceneId_ = 2;

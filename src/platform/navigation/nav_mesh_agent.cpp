@@ -116,7 +116,7 @@ bool NavMeshAgent::warp(const Vec3& position) {
 
 void NavMeshAgent::resetPath() {
     if (world_) world_->endPath(*this, status_);
-    remaining_ = 0;
+    remaining_ = kUnknownDistance;
 }
 
 float NavMeshAgent::remainingDistance() const {

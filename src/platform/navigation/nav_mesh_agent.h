@@ -11,7 +11,12 @@
 //   Otherwise the path is pending until the world's next navigation step (later in the same
 //   frame when called from Update), which plans it in full: from then on pathStatus(), hasPath()
 //   and remainingDistance() describe it. A partial path leads to the reachable point closest to
-//   the destination. While pending, remainingDistance() is infinite.
+//   the destination.
+// - remainingDistance() is unknown (kUnknownDistance, infinite) while a path is pending and
+//   whenever the agent has no path and has not arrived: before its first destination, after a
+//   refused one (unless it is still on its way), a failed plan, resetPath(), warp() and while
+//   disabled. So a caller waiting for "remaining <= some distance" never takes a walk that did
+//   not start for an arrival.
 // - Arrival: within stoppingDistance of the path's end the agent leaves the crowd: hasPath()
 //   false, velocity() zero, remainingDistance() the distance it stopped at. Closer than a few
 //   centimetres (without autoBraking, than one step's travel) it has reached the end and stands
@@ -25,6 +30,7 @@
 // - Facing turns about the vertical axis only, at angularSpeed degrees per second, towards the
 //   direction of travel.
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/core/component.h"
@@ -40,6 +46,8 @@ enum class NavAvoidance { None, Low, Medium, High };
 
 class NavMeshAgent : public Component {
   public:
+    static constexpr float kUnknownDistance = std::numeric_limits<float>::infinity();
+
     float speed() const { return speed_; }
     void setSpeed(float metresPerSecond);
     float acceleration() const { return acceleration_; }
@@ -116,7 +124,7 @@ class NavMeshAgent : public Component {
     Vec3 destination_;
     Vec3 pathEnd_;     // where the planned path ends (the destination, or the closest reachable point)
     Vec3 lastNavPos_;  // the mesh position last written to the transform
-    float remaining_ = 0;
+    float remaining_ = kUnknownDistance;
     int crowdIndex_ = -1;
     int movingSlot_ = -1;
     int attachedSlot_ = -1;

@@ -583,6 +583,7 @@ void NavigationWorld::attach(NavMeshAgent& a) {
 void NavigationWorld::detach(NavMeshAgent& a) {
     if (a.world_ != this) return;
     endPath(a, a.status_);
+    a.remaining_ = NavMeshAgent::kUnknownDistance;
     Impl& w = *impl_;
     const auto slot = static_cast<size_t>(a.attachedSlot_);
     w.attached[slot] = w.attached.back();
@@ -609,6 +610,14 @@ bool NavigationWorld::onMesh(const NavMeshAgent& a) const {
 }
 
 bool NavigationWorld::requestDestination(NavMeshAgent& a, const Vec3& target) {
+    // A refusal leaves an agent on its way as it is; one standing still no longer knows how far
+    // it has to go, since the distance it stopped at was to the old destination.
+    const bool accepted = acceptDestination(a, target);
+    if (!accepted && a.phase_ == NavMeshAgent::Phase::Idle) a.remaining_ = NavMeshAgent::kUnknownDistance;
+    return accepted;
+}
+
+bool NavigationWorld::acceptDestination(NavMeshAgent& a, const Vec3& target) {
     Impl& w = *impl_;
     if (!w.query) return false;
     const dtQueryFilter f = w.filter(a.areaMask_);
@@ -639,7 +648,7 @@ bool NavigationWorld::warpAgent(NavMeshAgent& a, const Vec3& position) {
     float pt[3];
     if (!w.nearest(position, ext, w.filter(a.areaMask_), ref, pt)) return false;
     endPath(a, a.status_);
-    a.remaining_ = 0;
+    a.remaining_ = NavMeshAgent::kUnknownDistance;
     a.lastNavPos_ = fromF(pt);
     a.transform().setPosition(a.lastNavPos_ + Vec3::up() * a.baseOffset_);
     return true;
@@ -659,7 +668,7 @@ void NavigationWorld::replanAgent(NavMeshAgent& a) {
 }
 
 float NavigationWorld::agentRemaining(const NavMeshAgent& a) const {
-    if (a.phase_ == NavMeshAgent::Phase::Pending) return std::numeric_limits<float>::infinity();
+    if (a.phase_ == NavMeshAgent::Phase::Pending) return NavMeshAgent::kUnknownDistance;
     if (a.phase_ != NavMeshAgent::Phase::Moving) return a.remaining_;
     const uint64_t frame = engine_.time().frameCount;
     if (a.remainingFrame_ != frame) {
@@ -713,7 +722,7 @@ void NavigationWorld::animate() {
         NavMeshAgent& a = *w.moving[i];
         const dtCrowdAgent* ag = w.crowd->getAgent(a.crowdIndex_);
         if (ag->state == DT_CROWDAGENT_STATE_INVALID || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
-            a.remaining_ = 0;
+            a.remaining_ = NavMeshAgent::kUnknownDistance;
             endPath(a, NavPathStatus::Invalid);
             continue;
         }
@@ -802,7 +811,7 @@ void NavigationWorld::plan(NavMeshAgent& a) {
         dtStatusFailed(
             w.query->findPath(startRef, endRef, start, end, &f, w.path.data(), &n, kMaxPathPolys)) ||
         n == 0) {
-        a.remaining_ = 0;
+        a.remaining_ = NavMeshAgent::kUnknownDistance;
         endPath(a, NavPathStatus::Invalid);
         return;
     }
@@ -826,6 +835,7 @@ void NavigationWorld::plan(NavMeshAgent& a) {
         if (w.ensureCrowd(static_cast<int>(w.moving.size()) + 1)) idx = w.crowd->addAgent(start, &params);
         if (idx < 0) {
             log.error("navigation: the crowd could not take another agent");
+            a.remaining_ = NavMeshAgent::kUnknownDistance;
             endPath(a, NavPathStatus::Invalid);
             return;
         }

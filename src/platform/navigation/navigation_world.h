@@ -106,6 +106,7 @@ class NavigationWorld : public FrameSystem {
     void attach(NavMeshAgent& agent);
     void detach(NavMeshAgent& agent);
     bool requestDestination(NavMeshAgent& agent, const Vec3& target);
+    bool acceptDestination(NavMeshAgent& agent, const Vec3& target);
     bool warpAgent(NavMeshAgent& agent, const Vec3& position);
     void haltAgent(NavMeshAgent& agent);
     void replanAgent(NavMeshAgent& agent);

@@ -283,6 +283,19 @@ class Mover {
 
 }  // namespace
 
+Vec3 CharacterController::footCenter() const {
+    const Vec3 scl = transform().lossyScale();
+    float r = 0, h = 0;
+    controllerCapsule(*this, scl, r, h);
+    return transform().position() + scale(scl, center) - Vec3::up() * (h * 0.5f - r);
+}
+
+float CharacterController::worldRadius() const {
+    float r = 0, h = 0;
+    controllerCapsule(*this, transform().lossyScale(), r, h);
+    return r;
+}
+
 CollisionFlags CharacterController::Move(const Vec3& motion) {
     if (!isActiveAndEnabled() || !world_ || !entry_) return CollisionFlags::None;
     PhysicsWorld::Impl& impl = world_->impl();

@@ -55,6 +55,10 @@ class CharacterController : public Collider {
     CollisionFlags collisionFlags() const { return flags_; }
     // Displacement of the last Move divided by the time step it ran in.
     Vec3 velocity() const { return velocity_; }
+    // The centre of the capsule's lower cap and the capsule's radius, in world space, with the
+    // object's scale.
+    Vec3 footCenter() const;
+    float worldRadius() const;
 
   private:
     CollisionFlags flags_ = CollisionFlags::None;

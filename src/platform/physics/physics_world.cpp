@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -942,7 +944,12 @@ namespace {
 class RayCallback final : public btCollisionWorld::RayResultCallback {
   public:
     RayCallback(const PhysicsWorld::Impl& impl, uint32_t mask, bool triggers, bool all)
-        : impl_(impl), mask_(mask), triggers_(triggers), all_(all) {}
+        : impl_(impl), mask_(mask), triggers_(triggers), all_(all) {
+        // Bullet's default ray test against boxes, spheres and capsules is an approximate convex
+        // cast that stops millimetres above the surface, so grounded spawns would float; the GJK
+        // cast lands on it. Meshes and terrain are hit triangle by triangle either way.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return impl_.queryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
                                   triggers_);

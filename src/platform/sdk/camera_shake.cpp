@@ -17,6 +17,7 @@ void CameraShake::LateUpdate() {
     Vec3 jolt{r.range(-1.f, 1.f), r.range(-1.f, 1.f), r.range(-1.f, 1.f)};
     transform().setPosition(transform().position() + jolt * strength);
     timeLeft_ -= engine().time().deltaTime;
+    if (engine().time().ranOut(timeLeft_)) timeLeft_ = 0;
 }
 
 static const bool registered = registerComponent<CameraShake>("CameraShake", [](TypeBuilder<CameraShake>& t) {

@@ -146,3 +146,29 @@ TEST_F(LegacyAnimationTest, UnknownClipWarnsOnceAndIsRefused) {
 
 }  // namespace
 }  // namespace pb
+
+namespace pb {
+namespace {
+
+// A plain clip ends on the first frame that reaches its length, at any frame step. Lengths and
+// steps are whole ticks of 1/3600 s, so that frame is known exactly.
+TEST(LegacyClipEnd, APlainClipEndsOnTheFirstFrameThatReachesItsLengthAtAnyStep) {
+    for (int step : {72, 60, 25})
+        for (int length : {360, 1440, 1800, 3600, 7200}) {
+            test::TestWorld world;
+            world.step = static_cast<float>(step / 3600.0);
+            auto& anim = world.make("Dog").addComponent<LegacyAnimation>();
+            anim.playAutomatically = false;
+            anim.clips = {{"Bite", static_cast<float>(length / 3600.0), false}};
+            anim.play("Bite");
+            int frames = 0;
+            while (anim.isPlaying() && frames < 1000) {
+                world.frames(1);
+                ++frames;
+            }
+            EXPECT_EQ(frames, (length + step - 1) / step) << length / 3600.0 << " s at 1/" << 3600.0 / step;
+        }
+}
+
+}  // namespace
+}  // namespace pb

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "nav_test_support.h"
 #include "platform/core/type_builder.h"
@@ -151,11 +152,59 @@ TEST_F(NavAgents, SetDestinationRefusesWhatCannotBeWalkedAndChangesNothing) {
         if (c.disable) a.setEnabled(false);
         EXPECT_FALSE(a.setDestination(c.target));
         EXPECT_FALSE(a.pathPending());
+        EXPECT_TRUE(std::isinf(a.remainingDistance())) << "no path, no distance";
         world.frames(2);
         EXPECT_FALSE(a.hasPath());
+        EXPECT_TRUE(std::isinf(a.remainingDistance()));
         EXPECT_EQ(a.transform().position(), c.at);
         world.engine.destroyImmediate(a.gameObject());
     }
+}
+
+// Only an arrival leaves a known distance behind: an agent that has no path for any other
+// reason reports an unknown one, so "remaining <= stopping distance" never passes for a walk
+// that never started.
+TEST_F(NavAgents, WithoutAPathTheRemainingDistanceIsUnknownButAnArrivalKeepsItsOwn) {
+    NavMeshAgent& a = agent();
+    EXPECT_TRUE(std::isinf(a.remainingDistance())) << "before any destination";
+
+    ASSERT_TRUE(a.setDestination({10, 0, 5}));
+    walk(a);
+    ASSERT_FALSE(a.hasPath());
+    EXPECT_LE(a.remainingDistance(), a.stoppingDistance()) << "arrived";
+    EXPECT_FALSE(a.setDestination({5, 0, 80}));
+    EXPECT_TRUE(std::isinf(a.remainingDistance())) << "refused after an arrival: the old distance is void";
+
+    struct Case {
+        const char* what;
+        std::function<void(NavMeshAgent&)> end;
+    };
+    const Case cases[] = {
+        {"reset", [](NavMeshAgent& x) { x.resetPath(); }},
+        {"warped",
+         [](NavMeshAgent& x) {
+             x.warp({10, 0, 30});
+         }},
+        {"disabled", [](NavMeshAgent& x) { x.setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        NavMeshAgent& b = agent({5, 0, 10});
+        ASSERT_TRUE(b.setDestination({35, 0, 10}));
+        world.seconds(0.5f);
+        ASSERT_TRUE(std::isfinite(b.remainingDistance())) << c.what;
+        c.end(b);
+        EXPECT_TRUE(std::isinf(b.remainingDistance())) << c.what;
+        EXPECT_FALSE(b.setDestination({5, 0, 80})) << c.what;
+        EXPECT_TRUE(std::isinf(b.remainingDistance())) << c.what;
+    }
+
+    // A refusal while on the way changes nothing: the walk and its distance go on.
+    NavMeshAgent& d = agent({5, 0, 30});
+    ASSERT_TRUE(d.setDestination({35, 0, 30}));
+    world.seconds(0.5f);
+    EXPECT_FALSE(d.setDestination({5, 0, 80}));
+    EXPECT_TRUE(d.hasPath());
+    EXPECT_NEAR(d.remainingDistance(), distance(flat(foot(d)), {35, 0, 30}), 0.3f);
 }
 
 TEST_F(NavAgents, WarpMovesAtOnceAndEndsThePath) {

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "physics_test_world.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/terrain.h"
+#include "platform/physics/terrain_collider.h"
 
 namespace pb {
 namespace {
@@ -238,6 +241,71 @@ TEST_F(Queries, BoundsFollowShapeScaleAndPose) {
     expectNear(bounds.extents, {1, 1, 3}, 2e-2f);
     b.getComponent<Collider>()->setEnabled(false);
     expectNear(b.getComponent<Collider>()->bounds().extents, {});
+}
+
+}  // namespace
+}  // namespace pb
+
+namespace pb {
+namespace {
+
+// Rays straight down, as spawns and props are grounded, land on the surface itself: on boxes of
+// any size, turned or part of a body, on spheres, capsules, meshes and terrain.
+TEST(GroundRays, LandOnTheSurfaceOfEveryShape) {
+    PhysicsTestWorld w;
+    struct Probe {
+        const char* what;
+        Vec3 at;         // x and z of the ray; y unused
+        float surfaceY;  // where the surface is under it
+    };
+    std::vector<Probe> probes;
+
+    w.box("slab", {0, 0.5f, 0}, {4, 1, 4});
+    for (float x : {-1.7f, -0.3f, 0.f, 1.2f}) probes.push_back({"slab", {x, 0, 0.9f}, 1.f});
+    w.box("crate", {10, 3, 0}, {0.5f, 0.5f, 0.5f});
+    probes.push_back({"crate", {10.1f, 0, -0.2f}, 3.25f});
+    auto& turned = w.box("turned", {20, 2, 0}, {2, 2, 2});
+    turned.transform().setEulerAngles({0, 30, 0});
+    probes.push_back({"turned", {20.2f, 0, 0.3f}, 3.f});
+    w.body("raft", {30, 1, 0}, {3, 0.4f, 3}, true);
+    probes.push_back({"raft", {30.5f, 0, -0.5f}, 1.2f});
+
+    w.sphere("ball", {40, 1, 0}, 1.f);
+    probes.push_back({"ball", {40, 0, 0}, 2.f});
+    probes.push_back({"ball", {40.6f, 0, 0}, 1 + std::sqrt(1 - 0.36f)});
+
+    GameObject& pill = w.world.make("pill");
+    pill.transform().setPosition({50, 2, 0});
+    auto& capsule = pill.addComponent<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 3.f;
+    probes.push_back({"pill", {50, 0, 0}, 3.5f});
+    probes.push_back({"pill", {50.3f, 0, 0}, 3.f + std::sqrt(0.25f - 0.09f)});
+
+    GameObject& ground = w.world.make("ground");
+    ground.transform().setPosition({60, 0.25f, 0});
+    auto& mesh = ground.addComponent<MeshCollider>();
+    mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    mesh.triangles = {0, 2, 1, 0, 3, 2};
+    mesh.refresh();
+    probes.push_back({"ground", {61.1f, 0, 0.7f}, 0.25f});
+
+    GameObject& land = w.world.make("land");
+    land.transform().setPosition({70, 0.5f, 0});
+    auto& t = land.addComponent<Terrain>();
+    t.size = {8, 2, 8};
+    t.setHeights(5, std::vector<float>(25, 0.5f));
+    land.addComponent<TerrainCollider>();
+    probes.push_back({"land", {73.3f, 0, 2.1f}, 1.5f});
+
+    w.steps(1);
+    for (const Probe& p : probes) {
+        auto hit = w.physics.raycast({p.at.x, 20, p.at.z}, {0, -1, 0});
+        ASSERT_TRUE(hit) << p.what;
+        EXPECT_EQ(nameOf(hit), p.what);
+        EXPECT_NEAR(hit->point.y, p.surfaceY, 1e-4f) << p.what << " at x " << p.at.x;
+        EXPECT_NEAR(hit->distance, 20 - p.surfaceY, 1e-4f) << p.what << " at x " << p.at.x;
+    }
 }
 
 }  // namespace

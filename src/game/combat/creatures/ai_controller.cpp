@@ -71,7 +71,7 @@ void AIController::Update() {
 
     // A switched-off creature (a dead one above all) does not take up idling and wandering again.
     if (!StayIdle && !FreezeAll) {
-        const WanderDue due = dueWhenSpent(state, c_time);
+        const WanderDue due = dueWhenSpent(state, c_time, reachSlack(dt, 0));
         if (due == WanderDue::Stand)
             stateChange(0);
         else if (due == WanderDue::Move)
@@ -105,7 +105,7 @@ void AIController::Update() {
         }
     }
 
-    if (isAttacking && isEnemyDetected && c_time <= 0) isAttacking = false;
+    if (isAttacking && isEnemyDetected && engine().time().ranOut(c_time)) isAttacking = false;
 
     if (leftCollider && d >= LostSightDistance) {
         forgetPlayer();

@@ -75,7 +75,7 @@ class AIController : public Component {
     bool leftCollider = false;
     int state = 0;
     float tempStoppingDist = 0;
-    float c_time = 0;
+    double c_time = 0;
     bool startMove = false;
     bool isAttacking = false;
     Ref<GameObject> Player;

@@ -28,8 +28,9 @@ void MonsterSkillC::Start() {
 
 void MonsterSkillC::Update() {
     if (castInterval <= 0 || skills.empty()) return;
-    wait += engine().time().deltaTime;
-    if (wait < castInterval) return;
+    const Time& time = engine().time();
+    wait += time.deltaTime;
+    if (!time.reached(wait, castInterval)) return;
     wait = 0;
     if (ai && ai->followTarget) UseSkill(engine().random().range(0, static_cast<int>(skills.size())));
 }

@@ -34,7 +34,7 @@ class MonsterSkillC : public Component {
     Ref<AIsetC> ai;
     std::vector<MonsterSkill> skills;
     float castInterval = 0;
-    float wait = 0;  // run-time: seconds since the last try
+    double wait = 0;  // run-time: seconds since the last try
 
     void Start() override;
     void Update() override;

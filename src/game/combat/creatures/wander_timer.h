@@ -10,14 +10,18 @@ namespace pb::game {
 
 enum class WanderDue { Nothing, Stand, Move };
 
-// Count-down form: runs `left` down by one frame while it has time left.
-inline void countDown(float& left, float dt) {
+// Count-down form: runs `left` down by one frame while it has time left. Kept in a double, the
+// count does not drift with the frame steps it sums.
+template <class Seconds>
+inline void countDown(Seconds& left, float dt) {
     if (left > 0) left -= dt;
 }
 
-// Count-down form: what is due once the period's time is spent.
-constexpr WanderDue dueWhenSpent(int state, float left) {
-    if (left > 0) return WanderDue::Nothing;
+// Count-down form: what is due once the period's time is spent. `slack` (Time::ranOut's, for
+// the frame's step) lets the frame whose step spends it count, though the steps' rounding leaves
+// a hair of time over.
+constexpr WanderDue dueWhenSpent(int state, double left, double slack = 0) {
+    if (left > slack) return WanderDue::Nothing;
     if (state == 0) return WanderDue::Move;
     if (state == 1) return WanderDue::Stand;
     return WanderDue::Nothing;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/combat/player/arpg_camera_c.h"
 #include "game/combat/bullet_status_c.h"
-#include "game/combat/player/character_motor_c.h"
 #include "game/combat/global_condition_c.h"
+#include "game/combat/player/arpg_camera_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/combat/player/player_animation_c.h"
 #include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/combat/status_c.h"
@@ -237,8 +237,14 @@ void AttackTriggerC::Update() {
         auto* image = m->HowlButton->getComponent<Image>();
         if (button && !button->interactable) {
             if (image) {
-                image->setFillAmount(image->fillAmount + kHowlRechargePerSecond * time.deltaTime);
-                if (image->fillAmount >= 1) button->interactable = true;
+                // The fill sums single-precision steps, so it may land a hair short of 1 on the
+                // frame that completes the 2 s; within the step's slack it is full.
+                const float gain = kHowlRechargePerSecond * time.deltaTime;
+                image->setFillAmount(image->fillAmount + gain);
+                if (reachedDue(image->fillAmount, 1, gain, 1)) {
+                    image->setFillAmount(1);
+                    button->interactable = true;
+                }
             } else {
                 button->interactable = true;
             }

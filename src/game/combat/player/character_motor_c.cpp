@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 
 namespace pb::game {
 
@@ -123,10 +124,38 @@ void CharacterMotorC::Update() {
     if (!useFixedUpdate) UpdateFunction();
 }
 
+std::optional<Vec3> CharacterMotorC::groundUnder(const ControllerColliderHit& hit) {
+    // Only a tilted contact can be a corner; an upright one tilts nothing.
+    if (hit.normal.y >= kUprightNormal) return hit.normal;
+    CharacterController* cc = controller();
+    PhysicsWorld* physics = engine().service<PhysicsWorld>();
+    if (!cc || !physics) return hit.normal;
+    // Over a face, the ray straight down from the foot's centre meets that face's plane where it
+    // runs through the contact; past a ledge's edge it meets nothing there.
+    const Vec3 foot = cc->footCenter();
+    const float onFace = dot(foot - hit.point, hit.normal) / hit.normal.y;
+    const float walkable = std::cos(std::clamp(cc->slopeLimit, 0.f, 89.f) * kDeg2Rad);
+    const float reach = std::max(onFace, (cc->worldRadius() + cc->skinWidth) / walkable) + kGroundProbeSlack;
+    for (const RaycastHit& below : physics->raycastAll(foot, Vec3{0, -1, 0}, reach)) {
+        if (below.collider == cc) continue;
+        if (below.distance <= onFace + kGroundProbeSlack && dot(below.normal, hit.normal) > kSameFace)
+            return hit.normal;
+        // A crease: the ground under the foot is another face, which is the one walked on.
+        if (below.normal.y >= walkable) return below.normal;
+        break;
+    }
+    return std::nullopt;
+}
+
 void CharacterMotorC::OnControllerColliderHit(const ControllerColliderHit& hit) {
     if (!(hit.normal.y > 0 && hit.normal.y > groundNormal.y && hit.moveDirection.y < 0)) return;
+    // A rounded foot rolling over a ledge touches the corner with a normal tilted off the edge;
+    // taken as ground, it would bend the walk down round the corner, cost speed and leave with
+    // a fall speed no clean edge gives. Ground is what lies under the foot.
+    const std::optional<Vec3> normal = groundUnder(hit);
+    if (!normal || normal->y <= groundNormal.y) return;
     if ((hit.point - movement.lastHitPoint).sqrLength() > 0.001f || lastGroundNormal == Vec3::zero())
-        groundNormal = hit.normal;
+        groundNormal = *normal;
     else
         groundNormal = lastGroundNormal;
     movingPlatform.hitPlatform = hit.collider ? &hit.collider->gameObject() : nullptr;
@@ -134,7 +163,7 @@ void CharacterMotorC::OnControllerColliderHit(const ControllerColliderHit& hit) 
     movement.frameVelocity = Vec3::zero();
 
     Transform& tr = transform();
-    Quat target = fromToRotation(tr.up(), hit.normal) * tr.rotation();
+    Quat target = fromToRotation(tr.up(), *normal) * tr.rotation();
     tr.setRotation(
         slerp(tr.rotation(), target, clamp01(engine().time().deltaTime * static_cast<float>(smooth))));
 }
@@ -250,7 +279,14 @@ void CharacterMotorC::UpdateFunction() {
             takeOffPlatformVelocity_ = mp.platformVelocity;
         }
         tell("OnFall");
-        tr.setPosition(tr.position() + Vec3::up() * pushDownOffset);
+        // Back up by as much of the push as the dog really went down: where something held it
+        // (a ledge's corner), the full push would lift it above where it walked.
+        const float pushed =
+            std::clamp(velocity.y * dt - (tr.position().y - lastPosition.y), 0.f, pushDownOffset);
+        tr.setPosition(tr.position() + Vec3::up() * pushed);
+        // Off a clean edge the push finds nothing and the dog leaves with the step's gravity; held
+        // by a corner it would seem to leave level, and must not.
+        movement.velocity.y = std::min(movement.velocity.y, velocity.y);
     } else if (!grounded && onGround) {
         grounded = true;
         jumping.jumping = false;

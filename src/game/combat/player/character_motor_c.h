@@ -8,10 +8,13 @@
 // Timing: with useFixedUpdate (the default) the whole motor step runs in FixedUpdate, before the
 // physics step, with the fixed step as frame time; otherwise it runs in Update with the frame
 // time. Each FixedUpdate first measures the ridden platform's velocity, whichever hook moves.
-// Ground hits arrive through OnControllerColliderHit during the step's Move. The messages are
+// Ground hits arrive through OnControllerColliderHit during the step's Move; a tilted contact
+// counts as ground only where the face under the foot's centre bears it out, so a corner the
+// foot has rolled past is no ground and the dog leaves a ledge as from a clean edge. The messages are
 // sent from inside the step, so a receiver must not destroy the dog's own controller then.
 // Nothing happens in a step whose frame time is 0 (time scale 0).
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -156,6 +159,13 @@ class CharacterMotorC : public Component, public ControllerHitReceiver {
     void OnControllerColliderHit(const ControllerColliderHit& hit) override;
 
   private:
+    static constexpr float kUprightNormal = 0.9999f;
+    static constexpr float kSameFace = 0.999f;
+    static constexpr float kGroundProbeSlack = 0.02f;  // metres
+    // The normal of the ground a downward hit stands the dog on: the hit's own on a face, the
+    // face under the foot at a crease, none at a corner the foot has passed.
+    std::optional<Vec3> groundUnder(const ControllerColliderHit& hit);
+
     CharacterController* controller();
     void refreshPlatformVelocity();
     void UpdateFunction();

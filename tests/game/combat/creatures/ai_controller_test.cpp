@@ -309,6 +309,31 @@ TEST_F(RobotWorld, WanderingWalkEndsCloseToItsPointOrAfterWalkTime) {
     EXPECT_TRUE(agent->isStopped());
 }
 
+// Standing off the mesh, the robot's walk is refused: it has no path and no distance left, so it
+// stands in its walking state until walkTime runs out instead of taking the point as reached.
+TEST_F(RobotWorld, ARobotOffTheMeshDoesNotTakeItsWanderPointAsReached) {
+    field();
+    AIController& ai = robot({0, 20, 0});
+    ai.idleTime = 0.5f;
+    ai.walkTime = 1;
+    w.frames(1);
+    int frames = 0;
+    while (ai.state != 1 && frames < 60) {
+        w.frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 30, 2) << "it takes up wandering after idleTime";
+    int walkingFrames = 0;
+    while (ai.state == 1 && walkingFrames < 120) {
+        w.frames(1);
+        ++walkingFrames;
+    }
+    EXPECT_NEAR(walkingFrames, 60, 2) << "a walk of walkTime, not one that ends where it starts";
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(ai.transform().position(), (Vec3{0, 20, 0}));
+    EXPECT_TRUE(w.log().contains("NavMeshAgent is not on the navigation mesh"));
+}
+
 TEST_F(RobotWorld, HurtAndDeathReactionsAndASecondKillDoesNothing) {
     field();
     AIController& ai = robot();

@@ -303,6 +303,67 @@ TEST(SpecialAttack, WithChargesCastsCountsDownAndCoolsDown) {
     }
 }
 
+// At any frame step a wait ends on the first frame that reaches it, so each timing is a whole
+// number of frames: hit gaps are the 0.15 s pause and the 0.1 s wind-up, each rounded up to
+// whole frames, plus the frame in which the freed controller takes the held key again; the
+// cool-downs are 41 and 101 waits of 0.1 s.
+TEST(AttackTimings, CombosAndCoolDownsKeepTheirTimesAtFiftyAndSixtyFramesASecond) {
+    struct Case {
+        float step;
+        int windUp, hitGap, chainEndGap, fireBall, energyBall, howlRecharge;  // in frames
+    };
+    for (Case k : {Case{0.02f, 5, 14, 36, 205, 505, 100}, Case{1.f / 60, 6, 16, 43, 246, 606, 120}}) {
+        const double frame = static_cast<double>(k.step);
+        {
+            AttackWorld w;
+            w.step = k.step;
+            w.play([](AttackTriggerC& at, QuestManager&) { at.whileAttack = whileAtk::Immobile; });
+            w.source.pressKey(KeyCode::A);
+            w.frames(1);
+            const double started = w.engine.time().time;
+            auto hits = holdAttack(w, 1.6f);
+            ASSERT_GE(hits.size(), 4u) << k.step;
+            EXPECT_NEAR(hits[0].at - started, k.windUp * frame, 1e-4) << k.step;
+            EXPECT_NEAR(hits[1].at - hits[0].at, k.hitGap * frame, 1e-4) << k.step;
+            EXPECT_NEAR(hits[2].at - hits[1].at, k.hitGap * frame, 1e-4) << k.step;
+            EXPECT_NEAR(hits[3].at - hits[2].at, k.chainEndGap * frame, 1e-4) << "Bite3's 0.6 s, " << k.step;
+        }
+        for (int id : {0, 1}) {
+            AttackWorld w;
+            w.step = k.step;
+            auto& a = w.play();
+            a.MagicAttack(id);
+            auto* button =
+                (id == 0 ? w.qm->FireBallAttackBtn : w.qm->EnergyBallAttackBtn)->getComponent<Button>();
+            int frames = 0;
+            while (!button->interactable && frames < 2000) {
+                w.frames(1);
+                ++frames;
+            }
+            EXPECT_EQ(frames, id == 0 ? k.fireBall : k.energyBall) << "attack " << id << " at " << k.step;
+        }
+        {
+            AttackWorld w;
+            w.step = k.step;
+            auto& a = w.play([&](AttackTriggerC&, QuestManager& q) {
+                GameObject& b = w.object("HowlButton");
+                b.addComponent<Button>();
+                b.addComponent<Image>();
+                q.HowlButton = &b;
+            });
+            auto* button = w.qm->HowlButton->getComponent<Button>();
+            a.Howl();
+            int frames = 0;
+            while (!button->interactable && frames < 1000) {
+                w.frames(1);
+                ++frames;
+            }
+            EXPECT_EQ(frames, k.howlRecharge) << "the howl's 2 s recharge at " << k.step;
+            EXPECT_FLOAT_EQ(w.qm->HowlButton->getComponent<Image>()->fillAmount, 1);
+        }
+    }
+}
+
 TEST(SpecialAttack, CoolDownCutShortByHidingTheDogGoesOnWhenItIsBack) {
     AttackWorld w;
     auto& a = w.play();

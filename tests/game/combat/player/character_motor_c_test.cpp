@@ -383,3 +383,36 @@ TEST(CharacterMotorControl, NothingMovesWhileTimeStandsStill) {
 
 }  // namespace
 }  // namespace pb::game
+
+namespace pb::game {
+namespace {
+
+// Walking off a flat ledge the dog keeps its speed and leaves as from a clean edge, with the
+// one step of gravity it had on the ground; the rounded foot rolling over the corner must not
+// tilt it down the corner's normal.
+TEST(CharacterMotorGround, WalkingOffAFlatLedgeKeepsTheSpeedAndLeavesLevel) {
+    for (float step : {0.02f, 1.f / 60}) {
+        MovementWorld w({0, 5, 0});
+        w.step = step;
+        w.engine.time().fixedDeltaTime = step;       // one motor step a frame
+        w.box("Ledge", {0, 4.5f, -10}, {4, 1, 22});  // top at 5, edge at z = 1
+        w.settle();
+        w.dog.transform().setPosition({0, w.height(), -9});
+        w.probe.entries.clear();
+        w.stick(1);
+        ASSERT_TRUE(w.runUntil([&] { return w.position().z > -2; }));
+        const float speed = w.horizontalSpeed();
+        const float level = w.height();
+        ASSERT_GT(speed, 1.f);
+        ASSERT_TRUE(w.motor.IsGrounded());
+        ASSERT_TRUE(w.runUntil([&] { return !w.motor.IsGrounded(); }));
+        EXPECT_EQ(w.probe.messages(), std::vector<std::string>{"OnFall"});
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        EXPECT_NEAR(w.horizontalSpeed(), speed, speed * 0.005f);
+        EXPECT_NEAR(w.motor.movement.velocity.y, -w.motor.movement.gravity * step, 1e-3f);
+        EXPECT_NEAR(w.height(), level, 0.01f) << "level with where it walked, not lifted";
+    }
+}
+
+}  // namespace
+}  // namespace pb::game
