@@ -134,7 +134,7 @@ std::optional<nlohmann::json> ContentLibrary::readJson(const fs::path& file, std
             return std::nullopt;
         }
         return j;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
         error = where + ": not valid JSON (" + e.what() + ")";
         return std::nullopt;
     }

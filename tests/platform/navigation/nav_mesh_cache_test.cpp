@@ -200,6 +200,25 @@ TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
                      }
              });
          }},
+        {"a neighbour with more corners than a polygon has",
+         [&] {
+             return retiled([](Tile& t) {
+                 // The neighbour is checked from the polygon before it, before its own turn.
+                 const TileLayout l(t);
+                 for (int i = 0; i < l.h.polyCount; ++i)
+                     for (int j = 0; j < DT_VERTS_PER_POLYGON; ++j) {
+                         unsigned short nei;
+                         std::memcpy(&nei,
+                                     t.data() + l.polys + static_cast<size_t>(i) * sizeof(dtPoly) +
+                                         offsetof(dtPoly, neis) + 2 * static_cast<size_t>(j),
+                                     2);
+                         if (nei == 0 || (nei & DT_EXT_LINK) || nei - 1 <= i) continue;
+                         const size_t at = l.polys + static_cast<size_t>(nei - 1) * sizeof(dtPoly) +
+                                           offsetof(dtPoly, vertCount);
+                         return poke<unsigned char>(t, at, DT_VERTS_PER_POLYGON + 1);
+                     }
+             });
+         }},
         {"a polygon without boundary edges",
          [&] {
              return retiled([](Tile& t) {
