@@ -12,10 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const pb::fuzz::ScratchContent scratch("terrains");
-    scratch.write("terrains/Fuzz.json", {reinterpret_cast<const char*>(data), size});
-    pb::Engine engine;
+    // One world for every input: building a physics world each time costs more than the parse.
+    static pb::Engine engine;
+    static pb::PhysicsWorld physics(engine, scratch.root() / "terrains");
     engine.log().setEcho(false);
-    pb::PhysicsWorld physics(engine, scratch.root() / "terrains");
+    engine.log().clear();
+    scratch.write("terrains/Fuzz.json", {reinterpret_cast<const char*>(data), size});
     pb::GameObject& go = engine.createObject("Ground");
     auto& terrain = go.addComponent<pb::Terrain>();
     terrain.heightmap = "Fuzz";
@@ -28,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     // Steps the world so the terrain's collider is built from the data.
     engine.frame(1.f / 60.f);
+    engine.destroyImmediate(go);
     return 0;
 }
