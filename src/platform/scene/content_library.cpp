@@ -135,7 +135,7 @@ std::optional<nlohmann::json> ContentLibrary::readJson(const fs::path& file, std
             return std::nullopt;
         }
         return j;
-    } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
+    } catch (const nlohmann::json::parse_error& e) {
         error = where + ": not valid JSON (" + e.what() + ")";
         return std::nullopt;
     } catch (const nlohmann::json::exception& e) {
