@@ -1,6 +1,7 @@
 // The --config settings file, read over the game's own project settings as a run starts.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/runtime.h"
@@ -15,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.setEcho(false);
     log.clear();
     const auto file = scratch.write("config/settings.json", {reinterpret_cast<const char*>(data), size});
-    pb::app::startingBalances(content, file, log);
+    try {
+        pb::app::startingBalances(content, file, log);
+    } catch (const std::runtime_error&) {
+        // A settings file that fails its check is refused this way, by contract; any other
+        // exception escaping is a fault.
+    }
     return 0;
 }
