@@ -100,6 +100,9 @@ class Player {
             }
         } else if (l.verb == "load") {
             rt_.scenes().loadScene(a[0]);
+        } else if (l.verb == "date") {
+            rt_.calendar().setDate(*CalendarDate::parse(a[0]));
+            note(now, "date " + a[0]);
         } else if (l.verb == "timescale") {
             e.time().timeScale = static_cast<float>(*parseFinite(a[0]));
         } else if (isInputVerb(l.verb)) {
@@ -361,15 +364,21 @@ std::string secondsText(double t) {
 
 }  // namespace
 
-int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out) {
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out, FrameDriver* driver) {
     Engine& engine = runtime.engine();
     Player player(runtime, out);
     engine.log().setEcho(false);
-    engine.log().setListener([&](const LogEntry& e) {
+    auto show = [&](const LogEntry& e) {
         if (e.level == LogLevel::Event) player.note(e.time, e.text);
-        if (e.level == LogLevel::Warning) player.note(e.time, "warning: " + e.text);
-        if (e.level == LogLevel::Error) player.note(e.time, "error: " + e.text);
-    });
+        if (e.level != LogLevel::Warning && e.level != LogLevel::Error) return;
+        std::string line = (e.level == LogLevel::Warning ? "warning: " : "error: ") + e.text;
+        player.note(e.time, line);
+        if (options.diagnostics) *options.diagnostics << "pawbound: " << line << "\n";
+    };
+    // Said before the run began (opening the save, reading the settings) and still to be told.
+    for (const LogEntry& e : engine.log().entries())
+        if (e.level == LogLevel::Warning || e.level == LogLevel::Error) show(e);
+    engine.log().setListener(show);
     std::string first = options.startScene;
     if (first.empty() && !runtime.content().buildScenes().empty())
         first = runtime.content().buildScenes().front();
@@ -392,17 +401,23 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         return true;
     };
     size_t next = 0;
-    bool quit = false;
+    bool quit = false, closed = false;
     while (!quit && !interrupted() && out && engine.time().unscaledTime < end - 1e-9) {
         player.afterFrame();
         if (!runDue(next)) {
             quit = true;
             break;
         }
-        engine.frame(options.frameStep);
+        float dt = options.frameStep;
+        if (driver && !driver->beginFrame(dt)) {
+            closed = true;
+            break;
+        }
+        engine.frame(dt);
+        if (driver) driver->endFrame();
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
-    if (!quit && !interrupted() && !runDue(next)) quit = true;
+    if (!quit && !closed && !interrupted() && !runDue(next)) quit = true;
     engine.log().setListener({});
 
     const double now = engine.time().unscaledTime;
@@ -411,6 +426,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         why = std::string("interrupted by ") + (*options.interrupt == SIGTERM ? "SIGTERM" : "SIGINT");
     } else if (!out) {
         why = "the timeline cannot be written";
+    } else if (closed) {
+        why = "the window was closed";
     } else if (quit) {
         why = "quit (line " + std::to_string((*lines)[next - 1].lineNumber) + ")";
     } else if (lines && next < lines->size()) {

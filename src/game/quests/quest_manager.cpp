@@ -1,5 +1,7 @@
 #include "game/quests/quest_manager.h"
 
+#include <algorithm>
+
 #include "game/combat/creatures/ai_friend_c.h"
 #include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/creatures/follow_player.h"
@@ -65,6 +67,19 @@ const QuestReqs* QuestManager::currentQuestReqs() const {
     return &Quest[static_cast<size_t>(currentQuest)];
 }
 
+const DailyMission* QuestManager::currentDailyMission() const {
+    if (!isInDailyMission || currentQuest < 0 || static_cast<size_t>(currentQuest) >= DailyMissions.size())
+        return nullptr;
+    return &DailyMissions[static_cast<size_t>(currentQuest)];
+}
+
+int QuestManager::dailyMissionTargets() const {
+    if (const DailyMission* m = currentDailyMission(); m && m->EnemyKillInLevel > 0)
+        return m->EnemyKillInLevel;
+    const QuestReqs* q = currentQuestReqs();
+    return q ? q->Targets : 0;
+}
+
 bool QuestManager::playerShown() const {
     return shown(Player);
 }
@@ -85,9 +100,11 @@ void QuestManager::Awake() {
     show(mapPnl);
     PrefStore* p = prefs();
     if (Test) {
+        auto group = saveTogether(p);
         writeInt(p, keys::Level, ForTestLevel);
         writeInt(p, keys::CurrentLevel, ForTestQuest);
         writeInt(p, keys::Exp, 0);
+        group.commit();
         character_index = ForTestPlayer;
     }
     hide(QuestEndPanel);
@@ -121,9 +138,12 @@ void QuestManager::restoreSkyTime() {
     PrefStore* p = prefs();
     int first = readInt(p, keys::IsFirstTimeGame, 0);
     if (first == 0) {
+        // The flag says the sky time is stored: never one without the other.
+        auto group = saveTogether(p);
         writeInt(p, keys::IsFirstTimeGame, 1);
         if (DayNightTime) DayNightTime->setSkyTime(0.28f);
         writeFloat(p, keys::DayNightTime, DayNightTime ? DayNightTime->skyTime : 0.28f);
+        group.commit();
     } else if (first == 1) {
         if (DayNightTime) DayNightTime->setSkyTime(readFloat(p, keys::DayNightTime, 0.f));
     }
@@ -253,12 +273,16 @@ void QuestManager::loadQuest() {
     show(Player);
     TagPlayer(false);
     takeCameras();
+    const DailyMission* mission = currentDailyMission();
+    const std::string& objective =
+        mission && !mission->Objective.empty() ? mission->Objective : q->QuestObjective;
     if (InstructionPanel) {
         show(InstructionPanel);
-        setText(InstructionalDiscription, q->QuestObjective);
+        setText(InstructionalDiscription, objective);
     }
     isCompleted = false;
-    event("quest " + std::to_string(currentQuest + 1) + " briefing: " + q->QuestObjective);
+    event(std::string(isInDailyMission ? "daily mission " : "quest ") + std::to_string(currentQuest + 1) +
+          " briefing: " + objective);
 }
 
 void QuestManager::loadFreeMode() {
@@ -382,8 +406,12 @@ void QuestManager::CheckQuestProgress() {
         event("targets " + std::to_string(TargetsAchieved) + " - " + std::to_string(q->Targets) +
               (q->TargetName.empty() ? "" : " " + q->TargetName));
     }
-    if (isInDailyMission) return;
-    if (!q || TargetsAchieved < q->Targets || Failed) return;
+    if (isInDailyMission) {
+        // The quest's own targets never end the mission; its enemy count does (none: the first check).
+        if (!q || TargetsAchieved < dailyMissionTargets() || Failed) return;
+    } else if (!q || TargetsAchieved < q->Targets || Failed) {
+        return;
+    }
     inCutScene = false;
     if (!CS_Played)
         for (size_t i = 0; i < CutScenes.size(); ++i)
@@ -393,7 +421,7 @@ void QuestManager::CheckQuestProgress() {
                 startSequence(CutSceneController(static_cast<int>(i)));
                 return;
             }
-    if (q->CanGetReward && q->RewardItem && !RewardCollected) {
+    if (!isInDailyMission && q->CanGetReward && q->RewardItem && !RewardCollected) {
         ActivateReward();
         return;
     }
@@ -426,12 +454,16 @@ Sequence QuestManager::levelUp(float x) {
 
 void QuestManager::QuestCompleted() {
     if (OtherCam && !OtherCam->activeSelf()) OtherCam->setActive(true);
+    // The completed quest and its pay are saved together (the wallet shares the save).
+    auto group = saveTogether(prefs());
     if (isInDailyMission || currentQuest < static_cast<int>(Quest.size()) - 1) {
         setUsable(pauseBtn, false);
         show(SuccessPanel);
         if (!isInDailyMission) {
             currentScore += engine().random().range(100, 300);
             writeInt(prefs(), keys::CurrentQuest, currentQuest);
+        } else {
+            completeDailyMission();
         }
         event("success panel shown, score " + std::to_string(currentScore));
     } else {
@@ -441,7 +473,19 @@ void QuestManager::QuestCompleted() {
         event("quest chain completed, score " + std::to_string(currentScore));
     }
     payCoins(currentScore);
+    group.commit();
     setText(scoreOnSuccess, std::to_string(currentScore));
+}
+
+void QuestManager::completeDailyMission() {
+    if (const DailyMission* m = currentDailyMission()) currentScore += std::max(m->MissionReward, 0);
+    // One mission a day: the button stays off until the next day's reset, which plays the next one.
+    PrefStore* p = prefs();
+    writeInt(p, keys::DM_Progress, 2);
+    // Missions rotate over the first quests of this world's table, at most six of them.
+    const int missions = std::clamp(static_cast<int>(Quest.size()), 1, kDailyMissionCount);
+    writeInt(p, keys::Current_DM, (std::max(currentQuest, 0) + 1) % missions);
+    event("daily mission " + std::to_string(currentQuest + 1) + " won");
 }
 
 void QuestManager::QuestFail(bool canRevive) {
@@ -482,7 +526,8 @@ void QuestManager::NextQuest() {
     hide(SuccessPanel);
     saveData();
     engine().time().timeScale = 1;
-    if (LevelManger::ins) LevelManger::ins->LevelCompleted(3);
+    // A daily mission replays a quest; it is not a level of the list.
+    if (LevelManger::ins && !isInDailyMission) LevelManger::ins->LevelCompleted(3);
     if (SceneControl* s = engine().scenes()) s->loadScene("LevelSelection");
     if (FbAnalytics::f_base)
         FbAnalytics::f_base->LogLevelSuccess("Level" + std::to_string(currentQuest), 500);
@@ -512,11 +557,13 @@ void QuestManager::saveData() {
     if (!status) status = Player->getComponent<StatusC>();
     if (!status) return;
     PrefStore* p = prefs();
+    auto group = saveTogether(p);
     writeInt(p, keys::Level, status->level);
     writeInt(p, keys::HP, status->maxHealth);
     writeInt(p, keys::MP, status->maxMana);
     writeInt(p, keys::Exp, status->exp);
     writeInt(p, keys::MaxExp, status->maxExp);
+    group.commit();
 }
 
 // ---------------------------------------------------------------- pause
@@ -629,6 +676,16 @@ static const bool cutScenesRegistered =
             .field("UseAtLevelEnd", &cutSceneManager::UseAtLevelEnd);
     });
 
+static const bool dailyMissionsRegistered = registerStruct<DailyMission>([](StructBuilder<DailyMission>& s) {
+    s.field("Mission", &DailyMission::Mission)
+        .field("PlayerMaxLife", &DailyMission::PlayerMaxLife)
+        .field("Objective", &DailyMission::Objective)
+        .field("TargetName", &DailyMission::TargetName)
+        .field("MissionReward", &DailyMission::MissionReward)
+        .field("EnemyKillInLevel", &DailyMission::EnemyKillInLevel)
+        .field("CheckPointsInLevel", &DailyMission::CheckPointsInLevel);
+});
+
 static const bool registered =
     registerComponent<QuestManager>("QuestManager", [](TypeBuilder<QuestManager>& t) {
         t.field("Character", &QuestManager::Character)
@@ -639,6 +696,7 @@ static const bool registered =
             .field("ForTestPlayer", &QuestManager::ForTestPlayer)
             .field("Quest", &QuestManager::Quest)
             .field("CutScenes", &QuestManager::CutScenes)
+            .field("DailyMissions", &QuestManager::DailyMissions)
             .field("Pets", &QuestManager::Pets)
             .field("companions", &QuestManager::companions)
             .field("Pet", &QuestManager::Pet)
