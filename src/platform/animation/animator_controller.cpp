@@ -94,9 +94,11 @@ class AnimatorControllerParser {
             error(item, "expected a record, found " + kindOf(j));
             return false;
         }
-        for (auto& [key, value] : j.items())
+        for (auto& entry : j.items()) {
+            const std::string& key = entry.key();  // clang 14 cannot capture a structured binding
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
                 error(at(item, key), "unknown field");
+        }
         return true;
     }
 

@@ -23,7 +23,9 @@ void* Pool::allocate() {
         free_ = *static_cast<void**>(p);
         return p;
     }
-    if (cur_ + slot_ > end_) {
+    // Compared as a distance: before the first chunk both are null, and null plus an offset is
+    // undefined.
+    if (static_cast<std::size_t>(end_ - cur_) < slot_) {
         // Chunks are kept for the life of the process: a game reuses its components' memory.
         char* chunk = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t(kChunkBytes)));
         reinterpret_cast<ChunkHeader*>(chunk)->pool = this;
@@ -48,7 +50,7 @@ Pool& sizeClassPool(std::size_t size) {
 }
 
 void* poolAllocate(std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PB_ADDRESS_SANITIZER)
     return ::operator new(size);
 #else
     if (size == 0 || size > Pool::kLargest) return ::operator new(size);
@@ -58,7 +60,7 @@ void* poolAllocate(std::size_t size) {
 
 void poolRelease(void* p, std::size_t size) noexcept {
     if (!p) return;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PB_ADDRESS_SANITIZER)
     (void)size;
     ::operator delete(p);
 #else

@@ -6,6 +6,15 @@
 // use-after-free is still caught. Main thread only, like everything that creates components.
 #include <cstddef>
 
+// GCC names AddressSanitizer with a macro, clang only through __has_feature.
+#if defined(PB_ADDRESS_SANITIZER)
+#define PB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PB_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace pb {
 
 class Pool {
@@ -35,7 +44,7 @@ void poolRelease(void* p, std::size_t size) noexcept;
 // One pool per component type, so that a type's hook list walks contiguous memory.
 template <class T>
 void* typedAllocate() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PB_ADDRESS_SANITIZER)
     return ::operator new(sizeof(T));
 #else
     if constexpr (sizeof(T) > Pool::kLargest) {

@@ -3,7 +3,9 @@
 // into fields. Supported field types: bool, int, float, double, std::string, Vec3, Quat (Euler
 // degrees), enums with names (EnumNames), Ref<GameObject>, Ref<SomeComponent>, TemplateRef,
 // std::vector of any of these, and records registered with registerStruct.
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -53,9 +55,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         double d;
         if (!detail::decodeNumber(j, d, ctx, std::is_integral_v<T> ? "an integer" : "a number")) return;
         if constexpr (std::is_integral_v<T>) {
-            if (d != static_cast<double>(static_cast<long long>(d)) ||
-                d < static_cast<double>(std::numeric_limits<T>::min()) ||
-                d > static_cast<double>(std::numeric_limits<T>::max())) {
+            // The range first: converting a double outside it to an integer is undefined. The
+            // bounds are powers of two, so both are exact doubles.
+            constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+            constexpr double past = 2 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+            if (!(d >= lo && d < past) || d != std::trunc(d)) {
                 ctx.error("expected an integer in range, found " + j.dump());
                 return;
             }

@@ -22,7 +22,6 @@ constexpr uint8_t kInt32 = 8;
 
 constexpr const char* kLibraryName = "Pawbound, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr size_t kMaxStringBytes = 4096;
-constexpr int32_t kMaxMembers = 64;
 
 // ---------------------------------------------------------------- writer
 

@@ -127,25 +127,35 @@ std::string NavMeshCache::encode(uint64_t key, const NavMeshTiles& tiles) {
     return std::move(file.out);
 }
 
-std::optional<NavMeshTiles> NavMeshCache::decode(uint64_t key, std::string_view bytes, std::string& problem) {
-    auto refuse = [&](const char* why) -> std::optional<NavMeshTiles> {
-        problem = why;
-        return std::nullopt;
-    };
-    if (bytes.size() < kHeaderBytes) return refuse("shorter than its header");
-    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return refuse("not a nav mesh cache file");
+namespace {
+// What is wrong with a file's header for a file of `fileSize` bytes in all, or null. Checked on
+// the header alone before the rest of a file is read.
+const char* headerProblem(uint64_t key, std::string_view bytes, uint64_t fileSize, uint64_t& checksum) {
+    if (bytes.size() < kHeaderBytes || fileSize < kHeaderBytes) return "shorter than its header";
+    if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return "not a nav mesh cache file";
     Reader r(bytes.substr(sizeof kMagic));
     uint32_t format = 0, detour = 0;
-    uint64_t fileKey = 0, payloadSize = 0, checksum = 0;
+    uint64_t fileKey = 0, payloadSize = 0;
     r.get(format);
     r.get(detour);
     r.get(fileKey);
     r.get(payloadSize);
     r.get(checksum);
-    if (format != kFormat || detour != static_cast<uint32_t>(DT_NAVMESH_VERSION))
-        return refuse("another format");
-    if (fileKey != key) return refuse("made for other geometry");
-    if (payloadSize != r.left()) return refuse("truncated or overlong");
+    if (format != kFormat || detour != static_cast<uint32_t>(DT_NAVMESH_VERSION)) return "another format";
+    if (fileKey != key) return "made for other geometry";
+    if (payloadSize != fileSize - kHeaderBytes) return "truncated or overlong";
+    return nullptr;
+}
+}  // namespace
+
+std::optional<NavMeshTiles> NavMeshCache::decode(uint64_t key, std::string_view bytes, std::string& problem) {
+    auto refuse = [&](const char* why) -> std::optional<NavMeshTiles> {
+        problem = why;
+        return std::nullopt;
+    };
+    uint64_t checksum = 0;
+    if (const char* why = headerProblem(key, bytes, bytes.size(), checksum)) return refuse(why);
+    Reader r(bytes.substr(kHeaderBytes));
     NavHasher check;
     check.bytes(bytes.data() + kHeaderBytes, r.left());
     if (check.digest() != checksum) return refuse("checksum mismatch");
@@ -192,9 +202,21 @@ std::optional<NavMeshTiles> NavMeshCache::load(uint64_t key, std::string& proble
         problem = ec ? "unreadable" : "too large";
         return std::nullopt;
     }
+    // The header is read and checked first: a foreign or mislabelled file costs 40 bytes, not
+    // its whole size in memory.
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+    std::string bytes(static_cast<size_t>(std::min<uintmax_t>(size, kHeaderBytes)), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        problem = "unreadable";
+        return std::nullopt;
+    }
+    uint64_t checksum = 0;
+    if (const char* why = headerProblem(key, bytes, size, checksum)) {
+        problem = why;
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    if (!in.read(bytes.data() + kHeaderBytes, static_cast<std::streamsize>(size - kHeaderBytes))) {
         problem = "unreadable";
         return std::nullopt;
     }

@@ -4,9 +4,10 @@
 // Contract:
 // - key() covers the geometry, the build settings and the file and Detour format versions: any
 //   change there names another file, so a changed world is rebuilt, never patched.
-// - load() trusts nothing: the file is size-limited, its header, key, length and checksum must
-//   match, and every tile's Detour data is checked structurally (counts, layout, every index
-//   Detour will follow) before it is handed out. A refused file yields nullopt with the reason.
+// - load() trusts nothing: the file's size is checked before anything is read and its header
+//   (format, key, length) before the rest is; its checksum must match, and every tile's Detour
+//   data is checked structurally (counts, layout, every index Detour will follow) before it is
+//   handed out. A refused file yields nullopt with the reason.
 // - store() replaces the file atomically and keeps at most kMaxFiles files, dropping the oldest.
 //   A cache that cannot be written is not an error for the game: store() returns the reason.
 // - An empty folder path disables the cache.
@@ -24,7 +25,8 @@ namespace pb {
 
 class NavMeshCache {
   public:
-    static constexpr size_t kMaxFileBytes = size_t{256} << 20;
+    // A village's mesh is some tens of kilobytes; a file far beyond any world is refused unread.
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
     static constexpr size_t kMaxFiles = 16;
 
     explicit NavMeshCache(std::filesystem::path folder) : folder_(std::move(folder)) {}

@@ -124,9 +124,11 @@ std::string navTileProblem(const std::vector<unsigned char>& data, int maxPolys)
             if (nei - 1 >= h.polyCount) return "polygon neighbour out of range";
             // The neighbour has the same edge, the other way round, and points back.
             const dtPoly q = t.poly(nei - 1);
+            // The neighbour may come later in the tile, so its own shape is not checked yet.
+            if (q.vertCount < 3 || q.vertCount > DT_VERTS_PER_POLYGON) return "polygon malformed";
             const unsigned short va = p.verts[j], vb = p.verts[(j + 1) % n];
             bool back = false;
-            for (int k = 0; k < q.vertCount && k < DT_VERTS_PER_POLYGON && !back; ++k)
+            for (int k = 0; k < q.vertCount && !back; ++k)
                 back = q.verts[k] == vb && q.verts[(k + 1) % q.vertCount] == va && q.neis[k] == i + 1;
             if (!back) return "polygon neighbours disagree";
         }

@@ -3,6 +3,7 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstring>
@@ -141,6 +142,24 @@ TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
         return NavMeshCache::encode(key, *tiles);
     };
     using Tile = std::vector<unsigned char>;
+    // The neighbour is met from the polygon before it, ahead of its own check, and shares no
+    // edge with it, so the whole of its corner list would be searched.
+    auto oversizedNeighbour = [](Tile& t) {
+        const TileLayout l(t);
+        for (int i = 0; i < l.h.polyCount; ++i)
+            for (int j = 0; j < DT_VERTS_PER_POLYGON; ++j) {
+                const size_t p = l.polys + static_cast<size_t>(i) * sizeof(dtPoly);
+                const size_t side = 2 * static_cast<size_t>(j);
+                unsigned short nei, va;
+                std::memcpy(&nei, t.data() + p + offsetof(dtPoly, neis) + side, 2);
+                if (nei == 0 || (nei & DT_EXT_LINK) || nei - 1 <= i) continue;
+                std::memcpy(&va, t.data() + p + offsetof(dtPoly, verts) + side, 2);
+                const size_t q = l.polys + static_cast<size_t>(nei - 1) * sizeof(dtPoly);
+                for (int k = 0; k < DT_VERTS_PER_POLYGON; ++k)
+                    poke(t, q + offsetof(dtPoly, verts) + 2 * static_cast<size_t>(k), va);
+                return poke<unsigned char>(t, q + offsetof(dtPoly, vertCount), DT_VERTS_PER_POLYGON + 1);
+            }
+    };
     struct Case {
         const char* what;
         std::function<std::string()> bytes;
@@ -200,6 +219,7 @@ TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
                      }
              });
          }},
+        {"a neighbour with more corners than a polygon has", [&] { return retiled(oversizedNeighbour); }},
         {"a polygon without boundary edges",
          [&] {
              return retiled([](Tile& t) {
@@ -241,6 +261,56 @@ TEST_F(NavCache, DamagedFilesAreRefusedAndRebuiltOver) {
         ASSERT_TRUE(again.build(ground()));
         EXPECT_EQ(again.lastBuild().source, Source::Cache) << "the rebuild replaced the damaged file";
     }
+    // Refused for its shape before its corners are read past the end of the list.
+    std::string problem;
+    EXPECT_FALSE(NavMeshCache::decode(key, retiled(oversizedNeighbour), problem));
+    EXPECT_EQ(problem, "polygon malformed");
+}
+
+// Peak memory of this process so far, in MiB.
+long peakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+TEST_F(NavCache, OversizedAndForeignFilesAreRefusedWithoutBeingRead) {
+    uint64_t key;
+    std::string good;
+    {
+        NavigationWorld nav(world.engine, options());
+        ASSERT_TRUE(nav.build(ground()));
+        key = nav.lastBuild().key;
+        good = read(file(key));
+    }
+    std::string problem;
+    const std::string foreign =
+        NavMeshCache::encode(key + 1, *NavMeshCache::decode(key, good, problem)).substr(0, 40);
+    struct Case {
+        const char* what;
+        std::string header;
+        uintmax_t size;
+        const char* says;
+    };
+    const Case cases[] = {
+        // A header that agrees with the size: only the size can refuse it before it is read.
+        {"100 MiB with a fitting header", good.substr(0, 40), uintmax_t{100} << 20, "too large"},
+        {"48 MiB made for other geometry", foreign, uintmax_t{48} << 20, "made for other geometry"},
+        {"48 MiB of another kind", std::string(40, 'x'), uintmax_t{48} << 20, "not a nav mesh cache file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string header = c.header;
+        const uint64_t payload = c.size - 40;
+        if (c.header == good.substr(0, 40)) std::memcpy(header.data() + 24, &payload, sizeof payload);
+        write(file(key), header);
+        std::filesystem::resize_file(file(key), c.size);  // sparse: costs no disk
+        const long before = peakMiB();
+        EXPECT_FALSE(NavMeshCache(options().cacheFolder).load(key, problem));
+        EXPECT_EQ(problem, c.says);
+        EXPECT_LT(peakMiB() - before, 16) << "the file was read into memory";
+    }
+    std::filesystem::remove(file(key));
 }
 
 TEST_F(NavCache, AnUnwritableCacheFolderOnlyCostsTheCache) {
