@@ -620,6 +620,9 @@ void Engine::frame(float dt) {
 
     for (FrameSystem* s : systems_) s->beginFrame();
 
+    // Before the fixed steps, so a component never steps before it has prepared itself.
+    runStarts();
+
     fixedAccumulator_ += t.deltaTime;
     const float frameDelta = t.deltaTime;
     while (t.fixedDeltaTime > 0 && fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
@@ -633,7 +636,6 @@ void Engine::frame(float dt) {
     }
     t.deltaTime = frameDelta;
 
-    runStarts();
     dispatch(Hook::Update);
     resumeSequences();
     dispatch(Hook::AnimationUpdate);

@@ -5,9 +5,9 @@
 // One frame, in this order (the only place it is written down):
 //   1. time advances; components enabled since the last frame join the dispatch lists
 //   2. input                                   (FrameSystem::beginFrame)
-//   3. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
+//   3. pending Start calls, so a component's first FixedUpdate finds it prepared
+//   4. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
 //                                              (FrameSystem::physicsStep)
-//   4. pending Start calls
 //   5. Update
 //   6. sequences whose wait is over resume
 //   7. animation and navigation                (AnimationUpdate, FrameSystem::animate)
