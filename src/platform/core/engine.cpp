@@ -351,7 +351,7 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
         for (auto& c : from->components_) {
             if (c->destroyRequested()) continue;
             Component& copy = *to->components_[j++];
-            for (const FieldInfo& f : c->type_->fields) f.copy(*c, copy, remap);
+            for (const FieldInfo& f : c->type_->fields()) f.copy(*c, copy, remap);
         }
     }
     goLive({&root});
@@ -550,7 +550,7 @@ bool Engine::forEachOfType(const TypeInfo& type, bool includeInactive,
     for (auto& [id, bucket] : byType_) {
         if (bucket.empty()) continue;
         const TypeInfo* t = bucket.front()->type_;
-        bool match = t == &type || std::find(t->bases.begin(), t->bases.end(), &type) != t->bases.end();
+        bool match = t->isA(type);
         if (match && !visit(bucket)) return false;
     }
     return true;
