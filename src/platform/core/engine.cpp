@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 
 namespace pb {
 
@@ -64,7 +65,7 @@ Engine::~Engine() {
     // Components still get OnDisable and OnDestroy, so that static instance references they set
     // are cleared with them. The services may already be gone, so none is offered any more.
     services_.clear();
-    systems_.clear();
+    for (auto& phase : phases_) phase.clear();
     std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots)
         if (table_.get(r->handle_)) destroyObjectNow(*r);
@@ -74,8 +75,21 @@ Engine::~Engine() {
     owned_.clear();
 }
 
+void Engine::addSystem(FrameSystem* system, FrameSlot slot) {
+    auto& phase = phases_[static_cast<size_t>(slot.phase)];
+    for (const SlotEntry& e : phase)
+        if (e.order == slot.order && e.system != system && typeid(*e.system) != typeid(*system))
+            throw std::logic_error("two frame services in one slot (phase " +
+                                   std::to_string(static_cast<int>(slot.phase)) + ", order " +
+                                   std::to_string(slot.order) + ")");
+    std::erase_if(phase, [&](const SlotEntry& e) { return e.system == system; });
+    auto at = std::upper_bound(phase.begin(), phase.end(), slot.order,
+                               [](int order, const SlotEntry& e) { return order < e.order; });
+    phase.insert(at, {slot.order, system});
+}
+
 void Engine::removeSystem(FrameSystem* system) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    for (auto& phase : phases_) std::erase_if(phase, [&](const SlotEntry& e) { return e.system == system; });
 }
 
 // ---------------------------------------------------------------- objects
@@ -618,7 +632,9 @@ void Engine::frame(float dt) {
     t.smoothDeltaTime = t.smoothDeltaTime == 0 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
     for (unsigned h = 0; h < kListedHooks; ++h) hooks_[h].flush(h);
 
-    for (FrameSystem* s : systems_) s->beginFrame();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::Input)]) e.system->beginFrame();
+    log_.takeOtherThreadsLines();
+    mainThreadQueue_->drain();
 
     // Before the fixed steps, so a component never steps before it has prepared itself.
     runStarts();
@@ -631,7 +647,8 @@ void Engine::frame(float dt) {
         t.fixedTime += t.fixedDeltaTime;
         t.deltaTime = t.fixedDeltaTime;
         dispatch(Hook::FixedUpdate);
-        for (FrameSystem* s : systems_) s->physicsStep(t.fixedDeltaTime);
+        for (auto& e : phases_[static_cast<size_t>(FramePhase::FixedStep)])
+            e.system->physicsStep(t.fixedDeltaTime);
         t.inFixedStep = false;
     }
     t.deltaTime = frameDelta;
@@ -639,12 +656,12 @@ void Engine::frame(float dt) {
     dispatch(Hook::Update);
     resumeSequences();
     dispatch(Hook::AnimationUpdate);
-    for (FrameSystem* s : systems_) s->animate();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::Animate)]) e.system->animate();
     dispatch(Hook::LateUpdate);
     dispatch(Hook::OnGUI);
 
     flushDestroys();
-    for (FrameSystem* s : systems_) s->endOfFrame();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::EndOfFrame)]) e.system->endOfFrame();
 }
 
 void Engine::run(float seconds, float dt) {

@@ -5,6 +5,8 @@
 // One frame, in this order (the only place it is written down):
 //   1. time advances; components enabled since the last frame join the dispatch lists
 //   2. input                                   (FrameSystem::beginFrame)
+//      then the main-thread queue: log lines of other threads, then the calls they posted
+//      (results of worker threads, completions that sequences wait for)
 //   3. pending Start calls, so a component's first FixedUpdate finds it prepared
 //   4. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
 //                                              (FrameSystem::physicsStep)
@@ -24,8 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/completion.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/sequence.h"
@@ -33,15 +37,33 @@
 
 namespace pb {
 
-// A service that takes part in the frame. Every step is optional.
+// A service that takes part in the frame: it overrides the step of each phase it joins.
 class FrameSystem {
   public:
     virtual ~FrameSystem() = default;
-    virtual void beginFrame() {}
-    virtual void physicsStep(float /*dt*/) {}
-    virtual void animate() {}
-    virtual void endOfFrame() {}
+    virtual void beginFrame() {}             // FramePhase::Input
+    virtual void physicsStep(float /*dt*/) {}  // FramePhase::FixedStep
+    virtual void animate() {}                // FramePhase::Animate
+    virtual void endOfFrame() {}             // FramePhase::EndOfFrame
 };
+
+enum class FramePhase { Input, FixedStep, Animate, EndOfFrame };
+inline constexpr int kFramePhases = 4;
+
+// Where a service runs: its phase, and its place in the phase (lowest first).
+struct FrameSlot {
+    FramePhase phase;
+    int order;
+};
+
+// Every service's slot, so the order within a step is read here and not from the order in
+// which services happen to be constructed.
+namespace frame_slots {
+inline constexpr FrameSlot kInput{FramePhase::Input, 0};
+inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
+inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
+inline constexpr FrameSlot kSceneLoad{FramePhase::EndOfFrame, 0};
+}  // namespace frame_slots
 
 // What game code may ask of the scene manager; implemented in the scene layer.
 class SceneControl {
@@ -77,8 +99,23 @@ class Engine {
     void setService(S* s) {
         services_[std::type_index(typeid(S))] = s;
     }
-    void addSystem(FrameSystem* system) { systems_.push_back(system); }
+    // A service joins one phase per call. Two kinds of service in the same slot would again run
+    // in construction order, so that is refused (std::logic_error); two instances of one kind
+    // (a test with two navigation worlds) may share it.
+    void addSystem(FrameSystem* system, FrameSlot slot);
+    // Leaves every phase it joined.
     void removeSystem(FrameSystem* system);
+
+    // --- threads ---
+    // What worker threads post runs on the main thread in the frame's main-thread queue step.
+    MainThreadQueue& mainThreadQueue() { return *mainThreadQueue_; }
+    // Any thread.
+    void postToMainThread(std::function<void()> call) { mainThreadQueue_->post(std::move(call)); }
+    // An outside result that a sequence can co_await; a worker completes it.
+    template <class T>
+    Completion<T> completion() {
+        return Completion<T>(mainThreadQueue_);
+    }
     SceneControl* scenes() const { return service<SceneControl>(); }
 
     // --- objects ---
@@ -206,7 +243,12 @@ class Engine {
     Log log_;
     ObjectTable table_;
     std::unordered_map<std::type_index, void*> services_;
-    std::vector<FrameSystem*> systems_;
+    struct SlotEntry {
+        int order;
+        FrameSystem* system;
+    };
+    std::vector<SlotEntry> phases_[kFramePhases];
+    std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

@@ -48,6 +48,7 @@ Pool& sizeClassPool(std::size_t size) {
 }
 
 void* poolAllocate(std::size_t size) {
+    requireMainThread("a pool");
 #if defined(__SANITIZE_ADDRESS__)
     return ::operator new(size);
 #else
@@ -58,6 +59,7 @@ void* poolAllocate(std::size_t size) {
 
 void poolRelease(void* p, std::size_t size) noexcept {
     if (!p) return;
+    requireMainThread("a pool");
 #if defined(__SANITIZE_ADDRESS__)
     (void)size;
     ::operator delete(p);

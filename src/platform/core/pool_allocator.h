@@ -3,8 +3,11 @@
 // component type from its own dense chunks instead of the general heap keeps that walk within
 // cache as a world grows. A block finds its pool from the header of its aligned chunk, so blocks
 // of any pool are released the same way. Under AddressSanitizer the pools step aside so that
-// use-after-free is still caught. Main thread only, like everything that creates components.
+// use-after-free is still caught. Main thread only, like everything that creates components: a
+// block taken or given back on another thread stops the process with a message.
 #include <cstddef>
+
+#include "platform/core/main_thread.h"
 
 namespace pb {
 
@@ -35,6 +38,7 @@ void poolRelease(void* p, std::size_t size) noexcept;
 // One pool per component type, so that a type's hook list walks contiguous memory.
 template <class T>
 void* typedAllocate() {
+    requireMainThread("a component pool");
 #if defined(__SANITIZE_ADDRESS__)
     return ::operator new(sizeof(T));
 #else
