@@ -42,12 +42,12 @@ void BM_SpawnWolf(benchmark::State& state) {
     pb::Engine& engine = runtime().engine();
     pb::SceneLoader& spawner = loader();
     // The first spawn may read and check the template file; keep that out of the timing.
-    if (pb::GameObject* first = spawner.instantiate("Wolf", {0, 0, 0}, pb::Quat::identity()))
+    if (pb::GameObject* first = spawner.spawn("Wolf", {pb::Vec3{0, 0, 0}, pb::Quat::identity()}))
         engine.destroyImmediate(*first);
     size_t made = 0;
     const auto start = Clock::now();
     for (auto _ : state) {
-        pb::GameObject* wolf = spawner.instantiate("Wolf", {1, 0, 1}, pb::Quat::identity());
+        pb::GameObject* wolf = spawner.spawn("Wolf", {pb::Vec3{1, 0, 1}, pb::Quat::identity()});
         if (wolf) {
             ++made;
             engine.destroyImmediate(*wolf);
@@ -67,7 +67,7 @@ void BM_SpawnWolfFrame(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kWolves; ++i)
             if (pb::GameObject* wolf =
-                    spawner.instantiate("Wolf", {static_cast<float>(i), 0, 3}, pb::Quat::identity()))
+                    spawner.spawn("Wolf", {pb::Vec3{static_cast<float>(i), 0, 3}, pb::Quat::identity()}))
                 engine.destroy(*wolf);
         engine.frame(kFrame);
     }

@@ -45,7 +45,7 @@ void GlobalConditionC::act() {
             if (targetTemplate) {
                 if (auto* loader = engine().service<SceneLoader>())
                     made =
-                        loader->instantiate(targetTemplate, transform().position(), transform().rotation());
+                        loader->spawn(targetTemplate, {transform().position(), transform().rotation()});
             } else if (targetObject) {
                 made = &engine().instantiate(*targetObject, transform().position(), transform().rotation());
             }

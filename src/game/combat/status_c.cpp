@@ -7,6 +7,7 @@
 #include "game/combat/creatures/ai_friend_c.h"
 #include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/player/character_motor_c.h"
+#include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
@@ -17,6 +18,7 @@
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 #include "platform/input/input.h"
@@ -34,41 +36,6 @@ namespace pb::game {
 namespace {
 
 constexpr int kStateClipLayer = 25;
-
-// Components of later work are found by their registered name, so this code works unchanged
-// once they exist and skips the step while they do not.
-Component* byTypeName(const GameObject* go, const char* typeName) {
-    if (!go) return nullptr;
-    const TypeInfo* info = TypeRegistry::global().find(typeName);
-    return info ? go->getComponent(*info) : nullptr;
-}
-
-bool callOp(const GameObject* go, const char* typeName, const char* op, const Value& arg = {}) {
-    Component* c = byTypeName(go, typeName);
-    if (!c) return false;
-    const OperationInfo* info = c->type().operation(op);
-    if (!info) return false;
-    info->call(*c, arg);
-    return true;
-}
-
-class FieldSetter : public DecodeContext {
-  public:
-    GameObject* resolveObject(const std::string&) override { return nullptr; }
-    bool templateExists(const std::string&) override { return false; }
-    bool assetExists(const std::string&, const std::string&) override { return false; }
-    void error(const std::string&) override { failed = true; }
-    bool failed = false;
-};
-
-bool setFieldByName(Component* c, const char* field, const nlohmann::json& value) {
-    if (!c) return false;
-    const FieldInfo* info = c->type().field(field);
-    if (!info) return false;
-    FieldSetter ctx;
-    info->decode(*c, value, ctx);
-    return !ctx.failed;
-}
 
 void disable(Component* c) {
     if (c) c->setEnabled(false);
@@ -164,7 +131,7 @@ void StatusC::Death() {
             engine().log().warning("StatusC: no scene loader, death body \"" + deathBody.name + "\" skipped");
             return;
         }
-        loader->instantiate(deathBody, go.transform().position(), go.transform().rotation());
+        loader->spawn(deathBody, {go.transform().position(), go.transform().rotation()});
         if (inSequence_)
             engine().destroy(go);  // destroying now would free the running sequence under itself
         else
@@ -212,7 +179,7 @@ void StatusC::deathOfEnemy() {
         }
         if (ai->HealthCanvas) {
             ai->HealthCanvas->setEnabled(false);
-            disable(byTypeName(&ai->HealthCanvas->gameObject(), "AudioSource"));
+            disable(ai->HealthCanvas->gameObject().getComponent<AudioSource>());
         }
     }
     disable(go.getComponent<CharacterController>());
@@ -255,7 +222,7 @@ void StatusC::gainEXP(int gain) {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!gp || !gp->PopUpsPrefab || !loader) return;
     const Transform& t = transform();
-    if (GameObject* pop = loader->instantiate(gp->PopUpsPrefab, t.position(), t.rotation()))
+    if (GameObject* pop = loader->spawn(gp->PopUpsPrefab, {t.position(), t.rotation()}))
         if (auto* text = pop->getComponent<DamagePopupC>()) {
             text->damage = std::to_string(gain);
             text->fontStyle.textColor = {0, 1, 0};
@@ -320,17 +287,10 @@ GameObject* StatusC::spawn(const TemplateRef& t, bool ownRotation, bool parented
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!loader) return nullptr;
     Transform& self = transform();
-    // Built by hand so that an effect keeps the rotation its template was made with.
-    BuildResult r = loader->buildTemplate(t.name, parented ? &gameObject() : nullptr, gameObject().sceneId());
-    if (!r.ok()) {
-        for (auto& e : r.errors) engine().log().error(e);
-        return nullptr;
-    }
-    GameObject* root = r.roots.front();
-    root->transform().setPosition(self.position());
-    root->transform().setRotation(ownRotation ? self.rotation() : root->transform().localRotation());
-    engine().goLive({root});
-    return root;
+    // Without ownRotation the effect keeps the rotation its template was made with.
+    SpawnAt at{self.position(), std::nullopt, parented ? &self : nullptr, gameObject().sceneId()};
+    if (ownRotation) at.rotation = self.rotation();
+    return loader->spawn(t, at);
 }
 
 void StatusC::destroyEffect(GameObject* effect) {
@@ -339,7 +299,7 @@ void StatusC::destroyEffect(GameObject* effect) {
 
 void StatusC::playStateClip(const std::string& clip) {
     if (useMecanim) {
-        callOp(&gameObject(), "PlayerMecanimAnimationC", "PlayAnim", clip);
+        if (auto* anim = gameObject().getComponent<PlayerMecanimAnimationC>()) anim->PlayAnim(clip);
         return;
     }
     if (!mainModel) return;
@@ -433,7 +393,7 @@ Sequence StatusC::OnIced(int hurtTime) {
             popDamage = OnMagicDamage(engine().random().range(5, 10), static_cast<int>(Elementala::Ice));
             inSequence_ = false;
             if (GameObject* pop = spawn(Popup, true, false))
-                setFieldByName(byTypeName(pop, "DamagePopupC"), "damage", popDamage);
+                if (auto* text = pop->getComponent<DamagePopupC>()) text->damage = popDamage;
         }
         if (health <= 1) health = 1;
         hurtTime -= 1;

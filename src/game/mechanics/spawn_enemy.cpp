@@ -41,7 +41,7 @@ void spawnEnemy::Spawn() {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!at || !t || !loader) return;
     GameObject* made =
-        loader->instantiate(t, at->transform().position(), at->transform().rotation(), &transform());
+        loader->spawn(t, {at->transform().position(), at->transform().rotation(), &transform()});
     if (!made) return;
     count += 1;
     if (questManager && (questManager->currentQuest == 20 || questManager->currentQuest == 21) &&

@@ -308,9 +308,9 @@ void Engine::onActiveChanged(GameObject& go, bool nowActive) {
 
 // ---------------------------------------------------------------- copies
 
-void Engine::copyHierarchy(GameObject& src, GameObject* parent,
-                           std::vector<std::pair<GameObject*, GameObject*>>& map) {
-    GameObject& dst = createDetached(src.name_, parent, activeSceneId_);
+void Engine::copyHierarchy(const GameObject& src, GameObject* parent, int sceneId,
+                           std::vector<std::pair<const GameObject*, GameObject*>>& map) {
+    GameObject& dst = createDetached(src.name_, parent, sceneId);
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
@@ -325,13 +325,48 @@ void Engine::copyHierarchy(GameObject& src, GameObject* parent,
         copy.enabled_ = c->enabled_;
     }
     for (GameObject* child : src.transform_.children_)
-        if (!child->destroyRequested()) copyHierarchy(*child, &dst, map);
+        if (!child->destroyRequested()) copyHierarchy(*child, &dst, sceneId, map);
+}
+
+GameObject& Engine::copyDetached(const GameObject& original, GameObject* parent, int sceneId) {
+    std::vector<std::pair<const GameObject*, GameObject*>> map;
+    copyHierarchy(original, parent, parent ? parent->sceneId_ : sceneId, map);
+    GameObject& root = *map.front().second;
+
+    // Objects of the copied hierarchy map to their copies; components by their place on the
+    // object, which the copy keeps.
+    class Remap : public RemapContext {
+      public:
+        explicit Remap(std::vector<std::pair<const GameObject*, GameObject*>>& m) : map_(m) {}
+        Object* remap(Object* o) override {
+            for (auto& [from, to] : map_) {
+                if (o == from) return to;
+                size_t j = 0;
+                for (auto& c : from->components()) {
+                    if (c->destroyRequested()) continue;
+                    if (o == c.get()) return to->components()[j].get();
+                    ++j;
+                }
+            }
+            return o;
+        }
+
+      private:
+        std::vector<std::pair<const GameObject*, GameObject*>>& map_;
+    } remap(map);
+    for (auto& [from, to] : map) {
+        size_t j = 0;
+        for (auto& c : from->components_) {
+            if (c->destroyRequested()) continue;
+            Component& copy = *to->components_[j++];
+            for (const FieldInfo& f : c->type_->fields()) f.copy(*c, copy, remap);
+        }
+    }
+    return root;
 }
 
 GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
-    std::vector<std::pair<GameObject*, GameObject*>> map;
-    copyHierarchy(original, parent ? &parent->gameObject() : nullptr, map);
-    GameObject& root = *map.front().second;
+    GameObject& root = copyDetached(original, parent ? &parent->gameObject() : nullptr, activeSceneId_);
     if (parent) {
         // Keep the original's world pose, as a copy placed under a new parent does.
         root.transform_.setParent(nullptr, false);
@@ -343,31 +378,6 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
         root.transform_.localRotation_ = original.transform_.rotation();
     }
     root.transform_.markDirty();
-
-    class Remap : public RemapContext {
-      public:
-        explicit Remap(std::vector<std::pair<GameObject*, GameObject*>>& m) : map_(m) {}
-        Object* remap(Object* o) override {
-            for (auto& [from, to] : map_) {
-                if (o == from) return to;
-                auto& fc = from->components();
-                for (size_t i = 0; i < fc.size(); ++i)
-                    if (o == fc[i].get()) return to->components()[i].get();
-            }
-            return o;
-        }
-
-      private:
-        std::vector<std::pair<GameObject*, GameObject*>>& map_;
-    } remap(map);
-    for (auto& [from, to] : map) {
-        size_t j = 0;
-        for (auto& c : from->components_) {
-            if (c->destroyRequested()) continue;
-            Component& copy = *to->components_[j++];
-            for (const FieldInfo& f : c->type_->fields()) f.copy(*c, copy, remap);
-        }
-    }
     goLive({&root});
     return root;
 }

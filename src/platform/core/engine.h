@@ -131,6 +131,10 @@ class Engine {
     GameObject& instantiate(GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
+    // The same copy as a batch that is not live yet (goLive, or discardBatch), made in scene
+    // `sceneId` or under `parent`. The original may belong to another world, such as the
+    // scene loader's world of template prototypes; it is only read.
+    GameObject& copyDetached(const GameObject& original, GameObject* parent, int sceneId);
     // Deferred to the end of the frame, or to the end of the first frame `delay` seconds of
     // scaled time from now.
     void destroy(Object& object, float delay = 0);
@@ -235,8 +239,8 @@ class Engine {
     void cancelEntry(SeqEntry& e);
     bool forEachOfType(const TypeInfo& type, bool includeInactive,
                        const std::function<bool(Component*)>& fn) const;
-    void copyHierarchy(GameObject& src, GameObject* parent,
-                       std::vector<std::pair<GameObject*, GameObject*>>& map);
+    void copyHierarchy(const GameObject& src, GameObject* parent, int sceneId,
+                       std::vector<std::pair<const GameObject*, GameObject*>>& map);
 
     Time time_;
     Random random_;
