@@ -64,6 +64,14 @@ int checkContent(const Common& common) {
         if (!loadScript(entry.path(), error)) errors.push_back(error);
     }
     for (auto& e : errors) std::cerr << e << "\n";
+    // References to a kind of asset whose folder is not there yet are not checked; say so, so a
+    // missing folder is not mistaken for a clean one.
+    std::vector<std::string> unchecked = content.uncheckedAssetKinds();
+    if (!unchecked.empty()) {
+        std::cout << "not checked yet:";
+        for (size_t i = 0; i < unchecked.size(); ++i) std::cout << (i ? ", " : " ") << unchecked[i];
+        std::cout << "\n";
+    }
     std::cout << files << " content files checked, " << errors.size() << " errors\n";
     return errors.empty() ? 0 : 1;
 }

@@ -29,6 +29,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 class Animator;
@@ -66,10 +67,10 @@ class HerdingAnimal : public Component {
     std::string RunAnimation;
     float walkSpeed = 0;
     float runSpeed = 0;
-    std::string idleSound;
-    std::vector<std::string> RunningSounds;
-    std::string DeathSoundClip;
-    std::string HurtSound;
+    SoundRef idleSound;
+    std::vector<SoundRef> RunningSounds;
+    SoundRef DeathSoundClip;
+    SoundRef HurtSound;
     Ref<GameObject> TargetPoint;
     Ref<GameObject> P_Detect;
 

@@ -27,6 +27,7 @@
 #include "platform/animation/animation_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 
@@ -34,7 +35,7 @@ class LegacyAnimation : public Component {
   public:
     std::vector<AnimationClip> clips;
     bool playAutomatically = true;
-    std::string defaultClip;
+    ClipRef defaultClip;
 
     bool play(const std::string& name);
     bool play();  // the default clip

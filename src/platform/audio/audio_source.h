@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 
 class AudioSource : public Component {
   public:
-    std::string clip;
+    SoundRef clip;
     bool mute = false;
     bool playOnAwake = false;
     // A one-shot keeps the source "playing" for this long, so "play unless already playing"

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 
 class Material : public Component {
   public:
-    std::string mainTexture;
+    TextureRef mainTexture;
     void setMainTexture(const std::string& texture) { mainTexture = texture; }
 };
 

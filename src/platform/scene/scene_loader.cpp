@@ -226,8 +226,7 @@ class SceneLoader::Batch {
                     return batch->loader_.content_.templateExists(name);
                 }
                 bool assetExists(const std::string& kind, const std::string& name) override {
-                    if (kind == "animator") return batch->loader_.content_.animatorExists(name);
-                    return true;
+                    return batch->loader_.content_.assetExists(kind, name);
                 }
                 void error(const std::string& m) override {
                     batch->errors.push_back(prefix + fieldPath + ": " + m);

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 
 class MinimapMarker : public Component {
   public:
-    std::string icon;
+    SpriteRef icon;
 
     void setShown(bool shown);
     bool shown() const;

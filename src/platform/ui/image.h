@@ -6,12 +6,13 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 
 class Image : public Component {
   public:
-    std::string sprite;
+    SpriteRef sprite;
     Vec3 color = Vec3::one();  // linear RGB, 0..1
     float alpha = 1;
     float fillAmount = 1;

@@ -23,6 +23,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/type_builder.h"
+#include "platform/core/asset_ref.h"
 
 namespace pb {
 class Animator;
@@ -60,10 +61,10 @@ class AIController : public Component {
     float AttackDistance = 0;
     float walkSpeed = 0;
     float runSpeed = 0;
-    std::string DeathSoundClip;
-    std::string HurtSound;
+    SoundRef DeathSoundClip;
+    SoundRef HurtSound;
     std::vector<EnemyProjectiles> Attacks;
-    std::vector<std::string> RoboSounds;
+    std::vector<SoundRef> RoboSounds;
     bool FreezeAll = false;
 
     // Run-time state.
