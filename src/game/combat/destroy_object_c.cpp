@@ -38,7 +38,8 @@ void DestroyObjectC::Update() {
 void DestroyObjectC::act() {
     if (DestroyEffect) {
         if (auto* loader = engine().service<SceneLoader>())
-            loader->spawn(DestroyEffect, {transform().position(), std::nullopt, nullptr, gameObject().sceneId()});
+            loader->spawn(DestroyEffect,
+                          {transform().position(), std::nullopt, nullptr, gameObject().sceneId()});
         if (auto* box = gameObject().getComponent<BoxCollider>()) box->setEnabled(false);
         engine().destroy(gameObject(), kEffectDelay);
         return;

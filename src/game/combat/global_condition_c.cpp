@@ -1,9 +1,18 @@
 #include "game/combat/global_condition_c.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 #include "platform/scene/scene_loader.h"
 
 namespace pb::game {
+
+static const bool statics = registerStaticReset([] {
+    GlobalConditionC::eventVar.fill(0);
+    GlobalConditionC::freezeAll = false;
+    GlobalConditionC::freezePlayer = false;
+    GlobalConditionC::interacting = false;
+    GlobalConditionC::playerId = 0;
+});
 
 static const bool registered =
     registerComponent<GlobalConditionC>("GlobalConditionC", [](TypeBuilder<GlobalConditionC>& t) {
@@ -44,8 +53,7 @@ void GlobalConditionC::act() {
             GameObject* made = nullptr;
             if (targetTemplate) {
                 if (auto* loader = engine().service<SceneLoader>())
-                    made =
-                        loader->spawn(targetTemplate, {transform().position(), transform().rotation()});
+                    made = loader->spawn(targetTemplate, {transform().position(), transform().rotation()});
             } else if (targetObject) {
                 made = &engine().instantiate(*targetObject, transform().position(), transform().rotation());
             }

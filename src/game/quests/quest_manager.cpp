@@ -2,8 +2,8 @@
 
 #include "game/combat/creatures/ai_friend_c.h"
 #include "game/combat/creatures/ai_set_c.h"
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/creatures/follow_player.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/mechanics/herding_animal.h"
 #include "game/menus/level_manger.h"
 #include "game/quests/game_play.h"
@@ -228,7 +228,8 @@ void QuestManager::loadQuest() {
     engine().time().timeScale = 1;
     SceneControl* scenes = engine().scenes();
     std::string sceneName = scenes ? scenes->activeSceneName() : "";
-    if (currentQuest == 0 && readInt(prefs(), keys::Tutorial, 0) != 1 && sceneName != "CityMode") {
+    if (currentQuest == quests::kTutorial && readInt(prefs(), keys::Tutorial, 0) != 1 &&
+        sceneName != "CityMode") {
         show(TutorialPnl);
         event("tutorial panel shown");
         return;
@@ -402,7 +403,7 @@ void QuestManager::CheckQuestProgress() {
 Sequence QuestManager::levelUp(float x) {
     hide(GameBtns);
     hide(mapPnl);
-    if (currentQuest == 10 && MateWithHat) {
+    if (currentQuest == quests::kMateWithHat && MateWithHat) {
         MateWithHat->transform().setParent(nullptr);
         MateWithHat->setActive(true);
     }

@@ -43,15 +43,15 @@ void QuestManager::GetReward() {
     if (!q || !q->CanGetReward) return;
     PrefStore* p = prefs();
     switch (currentQuest) {
-        case 4:
+        case quests::kBoneReward:
             for (auto& bone : BoneInMouth) show(bone);
             break;
-        case 7:
+        case quests::kHatNineReward:
             writeInt(p, keys::OwnedItem(1, "Hats 9"), 1);
             Oncap(9);
             writeInt(p, keys::ItemId(character_index, 0), 9);
             break;
-        case 13:
+        case quests::kMealReward:
             if (Animator* a = playerAnimator()) a->setBool("isEating", true);
             if (FoodToEat) {
                 FoodToEat->transform().setLocalScale({0.5f, 0.5f, 0.5f});
@@ -60,7 +60,7 @@ void QuestManager::GetReward() {
                 FoodToEat->transform().setParent(nullptr);
             }
             break;
-        case 19:
+        case quests::kHatSevenReward:
             writeInt(p, keys::OwnedItem(1, "Hats 7"), 1);
             writeInt(p, keys::ItemId(character_index, 0), 7);
             Oncap(7);

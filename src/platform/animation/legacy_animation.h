@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/core/asset_ref.h"
 
 namespace pb {
 

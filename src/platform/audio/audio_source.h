@@ -4,8 +4,8 @@
 // Clips are named like animation clips; an empty name plays nothing.
 #include <string>
 
-#include "platform/core/component.h"
 #include "platform/core/asset_ref.h"
+#include "platform/core/component.h"
 
 namespace pb {
 

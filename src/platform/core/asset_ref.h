@@ -21,9 +21,9 @@ namespace pb {
 enum class AssetKind { Sound, Sprite, Texture, Model, Clip };
 
 struct AssetKindInfo {
-    const char* kind;     // as DecodeContext::assetExists receives it
-    const char* folder;   // under the content root
-    const char* ext[2];   // accepted file extensions; null when the kind is not a file
+    const char* kind;    // as DecodeContext::assetExists receives it
+    const char* folder;  // under the content root
+    const char* ext[2];  // accepted file extensions; null when the kind is not a file
 };
 
 constexpr AssetKindInfo assetKindInfo(AssetKind k) {
@@ -47,8 +47,8 @@ struct AssetRef {
     std::string name;
 
     AssetRef() = default;
-    AssetRef(std::string n) : name(std::move(n)) {}      // NOLINT: used as plain text
-    AssetRef(const char* n) : name(n) {}                 // NOLINT
+    AssetRef(std::string n) : name(std::move(n)) {}       // NOLINT: used as plain text
+    AssetRef(const char* n) : name(n) {}                  // NOLINT
     operator const std::string&() const { return name; }  // NOLINT
     bool empty() const { return name.empty(); }
     bool operator==(const AssetRef&) const = default;

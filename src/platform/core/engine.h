@@ -9,7 +9,8 @@
 //      (results of worker threads, completions that sequences wait for)
 //   3. pending Start calls, so a component's first FixedUpdate finds it prepared
 //   4. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
-//                                              (FrameSystem::physicsStep)
+//                                              (FrameSystem::physicsStep); at most
+//      Time::maximumDeltaTime of them a frame, the rest of the scaled time dropped
 //   5. Update
 //   6. sequences whose wait is over resume
 //   7. animation and navigation                (AnimationUpdate, FrameSystem::animate)
@@ -41,10 +42,10 @@ namespace pb {
 class FrameSystem {
   public:
     virtual ~FrameSystem() = default;
-    virtual void beginFrame() {}             // FramePhase::Input
+    virtual void beginFrame() {}               // FramePhase::Input
     virtual void physicsStep(float /*dt*/) {}  // FramePhase::FixedStep
-    virtual void animate() {}                // FramePhase::Animate
-    virtual void endOfFrame() {}             // FramePhase::EndOfFrame
+    virtual void animate() {}                  // FramePhase::Animate
+    virtual void endOfFrame() {}               // FramePhase::EndOfFrame
 };
 
 enum class FramePhase { Input, FixedStep, Animate, EndOfFrame };

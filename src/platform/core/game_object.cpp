@@ -56,8 +56,7 @@ Component& GameObject::addComponent(const TypeInfo& type) {
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
     for (auto& c : components_)
-        if (!c->destroyRequested() && c->type_->isA(type))
-            return c.get();
+        if (!c->destroyRequested() && c->type_->isA(type)) return c.get();
     return nullptr;
 }
 

@@ -297,14 +297,14 @@ class TypeBuilder {
     template <class M>
     TypeBuilder& field(const std::string& name, M T::*member) {
         info_.ownFields.push_back({name,
-                                [member](Component& c, const nlohmann::json& j, DecodeContext& ctx) {
-                                    FieldCodec<M>::decode(j, static_cast<T&>(c).*member, ctx);
-                                },
-                                [member](const Component& src, Component& dst, RemapContext& ctx) {
-                                    M& out = static_cast<T&>(dst).*member;
-                                    out = static_cast<const T&>(src).*member;
-                                    FieldCodec<M>::remap(out, ctx);
-                                }});
+                                   [member](Component& c, const nlohmann::json& j, DecodeContext& ctx) {
+                                       FieldCodec<M>::decode(j, static_cast<T&>(c).*member, ctx);
+                                   },
+                                   [member](const Component& src, Component& dst, RemapContext& ctx) {
+                                       M& out = static_cast<T&>(dst).*member;
+                                       out = static_cast<const T&>(src).*member;
+                                       FieldCodec<M>::remap(out, ctx);
+                                   }});
         return *this;
     }
 
@@ -318,22 +318,22 @@ class TypeBuilder {
     template <class R, class A>
     TypeBuilder& op(const std::string& name, R (T::*fn)(A)) {
         info_.ownOperations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
-                                        (static_cast<T&>(c).*fn)(argFromValue<A>(v));
-                                    }});
+                                           (static_cast<T&>(c).*fn)(argFromValue<A>(v));
+                                       }});
         return *this;
     }
     // Sequences bound by name start on the component itself, as a button starting a timed step does.
     TypeBuilder& op(const std::string& name, Sequence (T::*fn)()) {
         info_.ownOperations.push_back({name, ArgKind::None, [fn](Component& c, const Value&) {
-                                        c.startSequence((static_cast<T&>(c).*fn)());
-                                    }});
+                                           c.startSequence((static_cast<T&>(c).*fn)());
+                                       }});
         return *this;
     }
     template <class A>
     TypeBuilder& op(const std::string& name, Sequence (T::*fn)(A)) {
         info_.ownOperations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
-                                        c.startSequence((static_cast<T&>(c).*fn)(argFromValue<A>(v)));
-                                    }});
+                                           c.startSequence((static_cast<T&>(c).*fn)(argFromValue<A>(v)));
+                                       }});
         return *this;
     }
 

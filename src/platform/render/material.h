@@ -3,8 +3,8 @@
 // renderer (when there is one) reads mainTexture; headless runs just keep the name.
 #include <string>
 
-#include "platform/core/component.h"
 #include "platform/core/asset_ref.h"
+#include "platform/core/component.h"
 
 namespace pb {
 

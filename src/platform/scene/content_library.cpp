@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "platform/core/asset_ref.h"
-#include <sstream>
 
 namespace pb {
 
@@ -34,6 +34,7 @@ ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {
     auto j = readJson(project, error);
     if (!j) {
         settingsErrors_.push_back(error);
+        settingsRead_ = false;
         return;
     }
     settings_ = *j;
@@ -115,8 +116,8 @@ bool ContentLibrary::animatorExists(const std::string& name) const {
 }
 
 namespace {
-constexpr AssetKind kAssetKinds[] = {AssetKind::Sound, AssetKind::Sprite, AssetKind::Texture, AssetKind::Model,
-                                     AssetKind::Clip};
+constexpr AssetKind kAssetKinds[] = {AssetKind::Sound, AssetKind::Sprite, AssetKind::Texture,
+                                     AssetKind::Model, AssetKind::Clip};
 }  // namespace
 
 bool ContentLibrary::assetExists(const std::string& kind, const std::string& name) const {
@@ -133,7 +134,8 @@ bool ContentLibrary::assetExists(const std::string& kind, const std::string& nam
                     std::string error;
                     auto j = readJson(animatorPath(controller), error);
                     // A broken controller is reported as such by its own check.
-                    if (!j || !j->is_object() || !j->contains("states") || !(*j)["states"].is_array()) continue;
+                    if (!j || !j->is_object() || !j->contains("states") || !(*j)["states"].is_array())
+                        continue;
                     for (const auto& state : (*j)["states"])
                         if (state.is_object() && state.contains("name") && state["name"].is_string())
                             clipNames_->insert(state["name"].get<std::string>());
@@ -182,6 +184,20 @@ std::optional<nlohmann::json> ContentLibrary::readJson(const fs::path& file, std
         return j;
     } catch (const nlohmann::json::parse_error& e) {
         error = where + ": not valid JSON (" + e.what() + ")";
+        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("1e400") comes without a position; find its line.
+        error = where + ": not valid JSON (" + e.what() + ")";
+        const std::string what = e.what(), text = buf.str();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        if (open != std::string::npos && close > open + 1) {
+            size_t at = text.find(what.substr(open + 1, close - open - 1));
+            if (at != std::string::npos) {
+                size_t line = 1 + static_cast<size_t>(std::count(
+                                      text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+                error = where + ":" + std::to_string(line) + ": not valid JSON (" + e.what() + ")";
+            }
+        }
         return std::nullopt;
     }
 }

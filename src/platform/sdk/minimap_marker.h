@@ -7,8 +7,8 @@
 // hidden before they ever started are still known.
 #include <string>
 
-#include "platform/core/component.h"
 #include "platform/core/asset_ref.h"
+#include "platform/core/component.h"
 
 namespace pb {
 

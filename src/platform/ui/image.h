@@ -4,9 +4,9 @@
 // clamped when the component wakes.
 #include <string>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/core/asset_ref.h"
 
 namespace pb {
 

@@ -24,9 +24,8 @@ struct Puppy : Hound {
 const bool puppyRegistered = registerComponent<Puppy>("TestPuppy", [](TypeBuilder<Puppy>& t) {
     t.base<Hound>().field("legs", static_cast<int Puppy::*>(&Walker::legs));  // its own, replaces Walker's
 });
-const bool houndRegistered = registerComponent<Hound>("TestHound", [](TypeBuilder<Hound>& t) {
-    t.base<Walker>().field("nose", &Hound::nose);
-});
+const bool houndRegistered = registerComponent<Hound>(
+    "TestHound", [](TypeBuilder<Hound>& t) { t.base<Walker>().field("nose", &Hound::nose); });
 const bool walkerRegistered = registerComponent<Walker>("TestWalker", [](TypeBuilder<Walker>& t) {
     t.field("speed", &Walker::speed).field("legs", &Walker::legs).op("Walk", &Walker::Walk);
 });

@@ -1,8 +1,9 @@
+#include "platform/core/asset_ref.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/core/asset_ref.h"
 #include "platform/scene/scene_loader.h"
 #include "test_world.h"
 
@@ -68,7 +69,8 @@ TEST_F(AssetRefs, PresentFilesPassAndMissingOnesNameFileObjectAndField) {
         {"sound", R"("../howl")", "no sound \"../howl\""},
         {"steps", R"(["howl", "purr"])", "TestProps.steps[1]: no sound \"purr\""},
         {"sprite", R"("wolf")", ""},
-        {"sprite", R"("sheep")", "TestProps.sprite: no sprite \"sheep\": expected the file content/sprites/sheep.png"},
+        {"sprite", R"("sheep")",
+         "TestProps.sprite: no sprite \"sheep\": expected the file content/sprites/sheep.png"},
         {"model", R"("dog")", ""},
         {"model", R"("cat")", ""},
         {"model", R"("cow")", "no model \"cow\": expected the file content/models/cow.gltf or .glb"},

@@ -87,7 +87,8 @@ TEST_F(SceneFiles, SpawnCopiesOneCheckedPrototypePerTemplate) {
           R"({"template": "Bulb", "object": {"name": "Bulb", "tag": "Player", "rotation": [0, 90, 0],
         "children": [{"name": "Glow", "active": false}, {"template": "Cap", "name": "Top"}],
         "components": [{"type": "TestLamp", "power": 3, "target": "Glow", "extra": ["Top"]}]}})");
-    write("templates/Cap.json", R"({"template": "Cap", "object": {"components": [{"type": "TestLamp", "power": 1}]}})");
+    write("templates/Cap.json",
+          R"({"template": "Cap", "object": {"components": [{"type": "TestLamp", "power": 1}]}})");
     auto& holder = world.make("Holder");
     holder.transform().setPosition({10, 0, 0});
 
@@ -106,19 +107,22 @@ TEST_F(SceneFiles, SpawnCopiesOneCheckedPrototypePerTemplate) {
     }
     EXPECT_EQ(b->getComponent<Lamp>()->power, 3);
     EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
-    EXPECT_NEAR(a->transform().rotation().y, Quat::euler({0, 90, 0}).y, 1e-5f) << "unset: the template's rotation";
+    EXPECT_NEAR(a->transform().rotation().y, Quat::euler({0, 90, 0}).y, 1e-5f)
+        << "unset: the template's rotation";
     EXPECT_EQ(b->transform().parent(), &holder.transform());
     EXPECT_EQ(b->transform().position(), (Vec3{0, 0, 5})) << "the position is in the world";
     EXPECT_EQ(Lamp::awakes, 4) << "each copy wakes; the prototype never does";
-    EXPECT_EQ(world.engine.findGameObjectsWithTag("Player").size(), 2u) << "the prototype is not in the world";
+    EXPECT_EQ(world.engine.findGameObjectsWithTag("Player").size(), 2u)
+        << "the prototype is not in the world";
 
     ASSERT_NE(loader.prototype("Bulb"), nullptr);
     EXPECT_EQ(loader.prototype("Bulb")->getComponent<Lamp>()->power, 3);
 }
 
 TEST_F(SceneFiles, BrokenTemplateSpawnsNothingAndSaysSoEveryTime) {
-    write("templates/Cracked.json",
-          R"({"template": "Cracked", "object": {"name": "C", "components": [{"type": "TestLamp", "power": "x"}]}})");
+    write(
+        "templates/Cracked.json",
+        R"({"template": "Cracked", "object": {"name": "C", "components": [{"type": "TestLamp", "power": "x"}]}})");
     const size_t before = world.engine.liveObjectCount();
     EXPECT_EQ(loader.spawn("Cracked"), nullptr);
     EXPECT_TRUE(world.log().contains("Cracked.json: C: TestLamp.power: expected an integer"));

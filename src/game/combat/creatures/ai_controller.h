@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/type_builder.h"
-#include "platform/core/asset_ref.h"
 
 namespace pb {
 class Animator;
