@@ -1,8 +1,18 @@
 #include "platform/core/log.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace pb {
+namespace {
+
+// Diagnostics go to standard error, so that what a command prints stays readable by programs.
+spdlog::logger& echoLogger() {
+    static std::shared_ptr<spdlog::logger> logger = spdlog::stderr_color_mt("pawbound");
+    return *logger;
+}
+
+}  // namespace
 
 void Log::write(LogLevel level, std::string_view text) {
     echo(level, text);
@@ -29,17 +39,17 @@ void Log::echo(LogLevel level, std::string_view text) const {
     if (echo_.load()) {
         switch (level) {
             case LogLevel::Debug:
-                spdlog::debug("{}", text);
+                echoLogger().debug("{}", text);
                 break;
             case LogLevel::Info:
             case LogLevel::Event:
-                spdlog::info("{}", text);
+                echoLogger().info("{}", text);
                 break;
             case LogLevel::Warning:
-                spdlog::warn("{}", text);
+                echoLogger().warn("{}", text);
                 break;
             case LogLevel::Error:
-                spdlog::error("{}", text);
+                echoLogger().error("{}", text);
                 break;
         }
     }
