@@ -108,6 +108,14 @@ std::string escaped(const std::string& text) {
 int checkContent(const Common& common) {
     ContentCheck check = checkContentFolder(common.options(false).contentDir);
     for (auto& e : check.errors) std::cerr << e << "\n";
+    // References to a kind of asset whose folder is not there yet are not checked; say so, so a
+    // missing folder is not mistaken for a clean one.
+    if (!check.unchecked.empty()) {
+        std::cout << "not checked yet:";
+        for (size_t i = 0; i < check.unchecked.size(); ++i)
+            std::cout << (i ? ", " : " ") << check.unchecked[i];
+        std::cout << "\n";
+    }
     std::cout << check.files << " content files checked, " << check.errors.size() << " errors\n";
     return check.errors.empty() ? kOk : kFailed;
 }

@@ -62,6 +62,7 @@ ContentCheck checkContentFolder(const fs::path& root) {
         return out;
     }
     ContentLibrary content(root);
+    out.unchecked = content.uncheckedAssetKinds();
     auto& errors = out.errors;
     errors = content.settingsErrors();
     ++out.files;

@@ -33,7 +33,7 @@ void BulletSetParentC::OnTriggerEnter(Collider& other) {
     if (penetrate || !other.gameObject().compareTag("Wall")) return;
     if (hitEffect) {
         if (auto* loader = engine().service<SceneLoader>())
-            loader->instantiate(hitEffect, transform().position(), transform().rotation());
+            loader->spawn(hitEffect, {transform().position(), transform().rotation()});
     }
     engine().destroy(gameObject());
 }

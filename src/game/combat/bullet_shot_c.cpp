@@ -34,7 +34,7 @@ void BulletShotC::OnTriggerEnter(Collider& other) {
         return;
     if (hitEffect) {
         if (auto* loader = engine().service<SceneLoader>())
-            loader->instantiate(hitEffect, other.transform().position(), other.transform().rotation());
+            loader->spawn(hitEffect, {other.transform().position(), other.transform().rotation()});
     }
     engine().destroy(gameObject());
 }

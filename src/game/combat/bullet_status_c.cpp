@@ -137,17 +137,10 @@ void BulletStatusC::drain() {
 GameObject* BulletStatusC::spawn(const TemplateRef& t, const Vec3& at, const Quat* rotation) {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!t || !loader) return nullptr;
-    // Built by hand so that an effect without a given rotation keeps its template's own.
-    BuildResult r = loader->buildTemplate(t.name, nullptr, gameObject().sceneId());
-    if (!r.ok()) {
-        for (auto& e : r.errors) engine().log().error(e);
-        return nullptr;
-    }
-    GameObject* root = r.roots.front();
-    root->transform().setPosition(at);
-    if (rotation) root->transform().setRotation(*rotation);
-    engine().goLive({root});
-    return root;
+    // An effect without a given rotation keeps its template's own.
+    SpawnAt where{at, std::nullopt, nullptr, gameObject().sceneId()};
+    if (rotation) where.rotation = *rotation;
+    return loader->spawn(t, where);
 }
 
 DamagePopupC* BulletStatusC::popupAt(const Vec3& at, const std::string& text) {

@@ -38,16 +38,9 @@ void DestroyObjectC::Update() {
 
 void DestroyObjectC::act() {
     if (DestroyEffect) {
-        if (auto* loader = engine().service<SceneLoader>()) {
-            BuildResult r = loader->buildTemplate(DestroyEffect.name, nullptr, gameObject().sceneId());
-            if (r.ok()) {
-                GameObject* fx = r.roots.front();
-                fx->transform().setPosition(transform().position());
-                engine().goLive({fx});
-            } else {
-                for (auto& e : r.errors) engine().log().error(e);
-            }
-        }
+        if (auto* loader = engine().service<SceneLoader>())
+            loader->spawn(DestroyEffect,
+                          {transform().position(), std::nullopt, nullptr, gameObject().sceneId()});
         if (auto* box = gameObject().getComponent<BoxCollider>()) box->setEnabled(false);
         engine().destroy(gameObject(), kEffectDelay);
         return;

@@ -53,8 +53,7 @@ void GlobalConditionC::act() {
             GameObject* made = nullptr;
             if (targetTemplate) {
                 if (auto* loader = engine().service<SceneLoader>())
-                    made =
-                        loader->instantiate(targetTemplate, transform().position(), transform().rotation());
+                    made = loader->spawn(targetTemplate, {transform().position(), transform().rotation()});
             } else if (targetObject) {
                 made = &engine().instantiate(*targetObject, transform().position(), transform().rotation());
             }

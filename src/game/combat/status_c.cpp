@@ -130,7 +130,7 @@ void StatusC::Death() {
             engine().log().warning("StatusC: no scene loader, death body \"" + deathBody.name + "\" skipped");
             return;
         }
-        loader->instantiate(deathBody, go.transform().position(), go.transform().rotation());
+        loader->spawn(deathBody, {go.transform().position(), go.transform().rotation()});
         if (inSequence_)
             engine().destroy(go);  // destroying now would free the running sequence under itself
         else
@@ -222,7 +222,7 @@ void StatusC::gainEXP(int gain) {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!gp || !gp->PopUpsPrefab || !loader) return;
     const Transform& t = transform();
-    if (GameObject* pop = loader->instantiate(gp->PopUpsPrefab, t.position(), t.rotation()))
+    if (GameObject* pop = loader->spawn(gp->PopUpsPrefab, {t.position(), t.rotation()}))
         if (auto* text = pop->getComponent<DamagePopupC>()) {
             text->damage = std::to_string(gain);
             text->fontStyle.textColor = {0, 1, 0};
@@ -291,17 +291,10 @@ GameObject* StatusC::spawn(const TemplateRef& t, bool ownRotation, bool parented
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!loader) return nullptr;
     Transform& self = transform();
-    // Built by hand so that an effect keeps the rotation its template was made with.
-    BuildResult r = loader->buildTemplate(t.name, parented ? &gameObject() : nullptr, gameObject().sceneId());
-    if (!r.ok()) {
-        for (auto& e : r.errors) engine().log().error(e);
-        return nullptr;
-    }
-    GameObject* root = r.roots.front();
-    root->transform().setPosition(self.position());
-    root->transform().setRotation(ownRotation ? self.rotation() : root->transform().localRotation());
-    engine().goLive({root});
-    return root;
+    // Without ownRotation the effect keeps the rotation its template was made with.
+    SpawnAt at{self.position(), std::nullopt, parented ? &self : nullptr, gameObject().sceneId()};
+    if (ownRotation) at.rotation = self.rotation();
+    return loader->spawn(t, at);
 }
 
 void StatusC::destroyEffect(GameObject* effect) {

@@ -74,7 +74,7 @@ void EnemySpawner::Update() {
 void EnemySpawner::spawnAt(const Vec3& at) {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!loader) return;
-    if (GameObject* made = loader->instantiate(Objectman[static_cast<size_t>(indexSpawn)], at, Quat{}))
+    if (GameObject* made = loader->spawn(Objectman[static_cast<size_t>(indexSpawn)], {at, Quat{}}))
         spawnList.emplace_back(made);
 }
 

@@ -46,15 +46,8 @@ Sequence EnemySpawnerScript::Wave() {
         const TemplateRef& t = entry.Enemies[static_cast<size_t>(index)];
         SceneLoader* loader = engine().service<SceneLoader>();
         if (!t || !loader) continue;
-        BuildResult r = loader->buildTemplate(t.name, nullptr, gameObject().sceneId());
-        if (!r.ok()) {
-            for (auto& e : r.errors) engine().log().error(e);
-            continue;
-        }
-        // Positioned by hand so that the creature keeps the rotation its template was made with.
-        GameObject* root = r.roots.front();
-        root->transform().setPosition(at);
-        engine().goLive({root});
+        // The creature keeps the rotation its template was made with.
+        loader->spawn(t, {at, std::nullopt, nullptr, gameObject().sceneId()});
     }
 }
 

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -70,10 +71,10 @@ class HerdingAnimal : public Component {
     std::string RunAnimation;
     float walkSpeed = 0;
     float runSpeed = 0;
-    std::string idleSound;
-    std::vector<std::string> RunningSounds;
-    std::string DeathSoundClip;
-    std::string HurtSound;
+    SoundRef idleSound;
+    std::vector<SoundRef> RunningSounds;
+    SoundRef DeathSoundClip;
+    SoundRef HurtSound;
     Ref<GameObject> TargetPoint;
     Ref<GameObject> P_Detect;
 

@@ -113,16 +113,10 @@ void HitOnpoint::BeginSuperAttack() {
     hide(attackBtn);
     if (SpecialAttackPrefab)
         if (SceneLoader* loader = engine().service<SceneLoader>()) {
-            BuildResult r = loader->buildTemplate(SpecialAttackPrefab.name, nullptr, gameObject().sceneId());
-            if (r.ok()) {
-                GameObject* effect = r.roots.front();
-                // The effect keeps the rotation its template was made with.
-                effect->transform().setPosition(transform().position());
-                engine().goLive({effect});
+            // The effect keeps the rotation its template was made with.
+            if (GameObject* effect = loader->spawn(SpecialAttackPrefab, {transform().position(), std::nullopt,
+                                                                         nullptr, gameObject().sceneId()}))
                 effect->setActive(true);
-            } else {
-                for (auto& e : r.errors) engine().log().error(e);
-            }
         }
     auto* attack = gameObject().getComponent<AttackTriggerC>();
     auto* anim = gameObject().getComponentInChildren<PlayerMecanimAnimationC>(true);

@@ -44,7 +44,7 @@ void spawnEnemy::Spawn() {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!at || !t || !loader) return;
     GameObject* made =
-        loader->instantiate(t, at->transform().position(), at->transform().rotation(), &transform());
+        loader->spawn(t, {at->transform().position(), at->transform().rotation(), &transform()});
     if (!made) return;
     count += 1;
     if (questManager &&

@@ -44,15 +44,14 @@ void SpawnSystem::Start() {
     SceneLoader* loader = engine().service<SceneLoader>();
     for (const TemplateRef& t : enemyPrefab) {
         float height = 0;
-        // A detached copy is read and dropped again: no hook of the template runs.
+        // Read from the template's prototype: no hook of the template runs.
         if (loader && t) {
-            BuildResult r = loader->buildTemplate(t.name, nullptr, gameObject().sceneId());
-            if (r.ok() && !r.roots.empty()) {
-                if (auto* cc = r.roots.front()->getComponent<CharacterController>()) height = cc->height;
+            std::vector<std::string> errors;
+            if (const GameObject* proto = loader->prototype(t.name, &errors)) {
+                if (auto* cc = proto->getComponent<CharacterController>()) height = cc->height;
             } else {
-                for (auto& e : r.errors) engine().log().error(e);
+                for (auto& e : errors) engine().log().error(e);
             }
-            engine().discardBatch(r.roots);
         }
         enemyHeight.push_back(height);
     }
@@ -106,7 +105,7 @@ void SpawnSystem::spawnOne() {
     const TemplateRef& t = enemyPrefab[i];
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!t || !loader) return;
-    if (GameObject* made = loader->instantiate(t, spawnPoint, Quat{})) {
+    if (GameObject* made = loader->spawn(t, {spawnPoint, Quat{}})) {
         made->setName(made->name() + kPooledMark);
         made->setActive(true);
     }

@@ -19,7 +19,7 @@ void SpawnPetC::Start() {
             if (auto* stats = old->getComponent<StatusC>()) stats->Death();  // may destroy it at once
     if (attack && loader && petPrefab) {
         const Vec3 at = transform().position() + Vec3{0, additionY, 0};
-        if (GameObject* pet = loader->instantiate(petPrefab, at, shooter->transform().rotation())) {
+        if (GameObject* pet = loader->spawn(petPrefab, {at, shooter->transform().rotation()})) {
             if (auto* ai = pet->getComponent<AIfriendC>()) ai->master = shooter;
             attack->pet = pet;
         }

@@ -29,7 +29,7 @@ void SpawnPlayerC::Start() {
     if (!dog) {
         SceneLoader* loader = engine().service<SceneLoader>();
         if (!player || !loader) return;
-        dog = loader->instantiate(player, transform().position(), transform().rotation());
+        dog = loader->spawn(player, {transform().position(), transform().rotation()});
         if (!dog) return;
         if (GameObject* cam = engine().findWithTag("MainCamera")) {
             mainCam = cam;

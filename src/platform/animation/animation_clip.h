@@ -3,10 +3,12 @@
 // loops, its playback speed and its layer (a play stops the other clips of its layer only).
 #include <string>
 
+#include "platform/core/asset_ref.h"
+
 namespace pb {
 
 struct AnimationClip {
-    std::string name;
+    ClipRef name;
     float length = 1;
     bool loop = false;
     float speed = 1;

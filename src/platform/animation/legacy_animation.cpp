@@ -87,7 +87,7 @@ void LegacyAnimation::halt(int clip) {
 
 std::string LegacyAnimation::defaultName() const {
     if (!defaultClip.empty()) return defaultClip;
-    return clips.empty() ? std::string() : clips.front().name;
+    return clips.empty() ? std::string() : clips.front().name.name;
 }
 
 bool LegacyAnimation::play(const std::string& name) {

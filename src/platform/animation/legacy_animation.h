@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -34,7 +35,7 @@ class LegacyAnimation : public Component {
   public:
     std::vector<AnimationClip> clips;
     bool playAutomatically = true;
-    std::string defaultClip;
+    ClipRef defaultClip;
 
     bool play(const std::string& name);
     bool play();  // the default clip

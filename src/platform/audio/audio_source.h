@@ -4,13 +4,14 @@
 // Clips are named like animation clips; an empty name plays nothing.
 #include <string>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 
 namespace pb {
 
 class AudioSource : public Component {
   public:
-    std::string clip;
+    SoundRef clip;
     bool mute = false;
     bool playOnAwake = false;
     // A one-shot keeps the source "playing" for this long, so "play unless already playing"

@@ -8,7 +8,8 @@
 //   objects' Awake may not have run yet, so do no lookups that need them set up.
 // - OnEnable / OnDisable: whenever the component becomes active-and-enabled or stops being so.
 //   Deactivating the object also stops every sequence the component started.
-// - Start: once, in the frame after it first became active-and-enabled, before its first Update.
+// - Start: once, in the frame after it first became active-and-enabled, before its first
+//   FixedUpdate and Update.
 // - FixedUpdate: every fixed step (Time::fixedDeltaTime of scaled time).
 // - Update, LateUpdate, OnGUI: every frame while active-and-enabled.
 // - AnimationUpdate: engine animation and navigation components only.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <stdexcept>
 
 namespace pb {
 
@@ -65,7 +66,7 @@ Engine::~Engine() {
     // Components still get OnDisable and OnDestroy, so that static instance references they set
     // are cleared with them. The services may already be gone, so none is offered any more.
     services_.clear();
-    systems_.clear();
+    for (auto& phase : phases_) phase.clear();
     std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots)
         if (table_.get(r->handle_)) destroyObjectNow(*r);
@@ -75,8 +76,21 @@ Engine::~Engine() {
     owned_.clear();
 }
 
+void Engine::addSystem(FrameSystem* system, FrameSlot slot) {
+    auto& phase = phases_[static_cast<size_t>(slot.phase)];
+    for (const SlotEntry& e : phase)
+        if (e.order == slot.order && e.system != system && typeid(*e.system) != typeid(*system))
+            throw std::logic_error("two frame services in one slot (phase " +
+                                   std::to_string(static_cast<int>(slot.phase)) + ", order " +
+                                   std::to_string(slot.order) + ")");
+    std::erase_if(phase, [&](const SlotEntry& e) { return e.system == system; });
+    auto at = std::upper_bound(phase.begin(), phase.end(), slot.order,
+                               [](int order, const SlotEntry& e) { return order < e.order; });
+    phase.insert(at, {slot.order, system});
+}
+
 void Engine::removeSystem(FrameSystem* system) {
-    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+    for (auto& phase : phases_) std::erase_if(phase, [&](const SlotEntry& e) { return e.system == system; });
 }
 
 // ---------------------------------------------------------------- objects
@@ -295,9 +309,9 @@ void Engine::onActiveChanged(GameObject& go, bool nowActive) {
 
 // ---------------------------------------------------------------- copies
 
-void Engine::copyHierarchy(GameObject& src, GameObject* parent,
-                           std::vector<std::pair<GameObject*, GameObject*>>& map) {
-    GameObject& dst = createDetached(src.name_, parent, activeSceneId_);
+void Engine::copyHierarchy(const GameObject& src, GameObject* parent, int sceneId,
+                           std::vector<std::pair<const GameObject*, GameObject*>>& map) {
+    GameObject& dst = createDetached(src.name_, parent, sceneId);
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
@@ -312,13 +326,48 @@ void Engine::copyHierarchy(GameObject& src, GameObject* parent,
         copy.enabled_ = c->enabled_;
     }
     for (GameObject* child : src.transform_.children_)
-        if (!child->destroyRequested()) copyHierarchy(*child, &dst, map);
+        if (!child->destroyRequested()) copyHierarchy(*child, &dst, sceneId, map);
+}
+
+GameObject& Engine::copyDetached(const GameObject& original, GameObject* parent, int sceneId) {
+    std::vector<std::pair<const GameObject*, GameObject*>> map;
+    copyHierarchy(original, parent, parent ? parent->sceneId_ : sceneId, map);
+    GameObject& root = *map.front().second;
+
+    // Objects of the copied hierarchy map to their copies; components by their place on the
+    // object, which the copy keeps.
+    class Remap : public RemapContext {
+      public:
+        explicit Remap(std::vector<std::pair<const GameObject*, GameObject*>>& m) : map_(m) {}
+        Object* remap(Object* o) override {
+            for (auto& [from, to] : map_) {
+                if (o == from) return to;
+                size_t j = 0;
+                for (auto& c : from->components()) {
+                    if (c->destroyRequested()) continue;
+                    if (o == c.get()) return to->components()[j].get();
+                    ++j;
+                }
+            }
+            return o;
+        }
+
+      private:
+        std::vector<std::pair<const GameObject*, GameObject*>>& map_;
+    } remap(map);
+    for (auto& [from, to] : map) {
+        size_t j = 0;
+        for (auto& c : from->components_) {
+            if (c->destroyRequested()) continue;
+            Component& copy = *to->components_[j++];
+            for (const FieldInfo& f : c->type_->fields()) f.copy(*c, copy, remap);
+        }
+    }
+    return root;
 }
 
 GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
-    std::vector<std::pair<GameObject*, GameObject*>> map;
-    copyHierarchy(original, parent ? &parent->gameObject() : nullptr, map);
-    GameObject& root = *map.front().second;
+    GameObject& root = copyDetached(original, parent ? &parent->gameObject() : nullptr, activeSceneId_);
     if (parent) {
         // Keep the original's world pose, as a copy placed under a new parent does.
         root.transform_.setParent(nullptr, false);
@@ -330,31 +379,6 @@ GameObject& Engine::instantiate(GameObject& original, Transform* parent) {
         root.transform_.localRotation_ = original.transform_.rotation();
     }
     root.transform_.markDirty();
-
-    class Remap : public RemapContext {
-      public:
-        explicit Remap(std::vector<std::pair<GameObject*, GameObject*>>& m) : map_(m) {}
-        Object* remap(Object* o) override {
-            for (auto& [from, to] : map_) {
-                if (o == from) return to;
-                auto& fc = from->components();
-                for (size_t i = 0; i < fc.size(); ++i)
-                    if (o == fc[i].get()) return to->components()[i].get();
-            }
-            return o;
-        }
-
-      private:
-        std::vector<std::pair<GameObject*, GameObject*>>& map_;
-    } remap(map);
-    for (auto& [from, to] : map) {
-        size_t j = 0;
-        for (auto& c : from->components_) {
-            if (c->destroyRequested()) continue;
-            Component& copy = *to->components_[j++];
-            for (const FieldInfo& f : c->type_->fields) f.copy(*c, copy, remap);
-        }
-    }
     goLive({&root});
     return root;
 }
@@ -551,7 +575,7 @@ bool Engine::forEachOfType(const TypeInfo& type, bool includeInactive,
     for (auto& [id, bucket] : byType_) {
         if (bucket.empty()) continue;
         const TypeInfo* t = bucket.front()->type_;
-        bool match = t == &type || std::find(t->bases.begin(), t->bases.end(), &type) != t->bases.end();
+        bool match = t->isA(type);
         if (match && !visit(bucket)) return false;
     }
     return true;
@@ -621,7 +645,12 @@ void Engine::frame(double dt) {
     t.smoothDeltaTime = t.smoothDeltaTime == 0 ? t.deltaTime : t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
     for (unsigned h = 0; h < kListedHooks; ++h) hooks_[h].flush(h);
 
-    for (FrameSystem* s : systems_) s->beginFrame();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::Input)]) e.system->beginFrame();
+    log_.takeOtherThreadsLines();
+    mainThreadQueue_->drain();
+
+    // Before the fixed steps, so a component never steps before it has prepared itself.
+    runStarts();
 
     fixedAccumulator_ += scaledStep_;
     const float frameDelta = t.deltaTime;
@@ -643,7 +672,8 @@ void Engine::frame(double dt) {
         t.deltaTime = t.fixedDeltaTime;
         fixedPoses_.beginStep();
         dispatch(Hook::FixedUpdate);
-        for (FrameSystem* s : systems_) s->physicsStep(t.fixedDeltaTime);
+        for (auto& e : phases_[static_cast<size_t>(FramePhase::FixedStep)])
+            e.system->physicsStep(t.fixedDeltaTime);
         fixedPoses_.endStep();
         t.inFixedStep = false;
     }
@@ -652,17 +682,16 @@ void Engine::frame(double dt) {
         t.fixedDeltaTime > 0 ? std::clamp(static_cast<float>(fixedAccumulator_ / t.fixedDeltaTime), 0.f, 1.f)
                              : 0.f;
 
-    runStarts();
     dispatch(Hook::Update);
     resumeSequences();
     dispatch(Hook::AnimationUpdate);
-    for (FrameSystem* s : systems_) s->animate();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::Animate)]) e.system->animate();
     dispatch(Hook::LateUpdate);
     dispatch(Hook::OnGUI);
-    for (FrameSystem* s : systems_) s->present();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::Present)]) e.system->present();
 
     flushDestroys();
-    for (FrameSystem* s : systems_) s->endOfFrame();
+    for (auto& e : phases_[static_cast<size_t>(FramePhase::EndOfFrame)]) e.system->endOfFrame();
 }
 
 void Engine::run(double seconds, double dt) {

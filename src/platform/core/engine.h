@@ -5,11 +5,13 @@
 // One frame, in this order (the only place it is written down):
 //   1. time advances; components enabled since the last frame join the dispatch lists
 //   2. input                                   (FrameSystem::beginFrame)
-//   3. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
+//      then the main-thread queue: log lines of other threads, then the calls they posted
+//      (results of worker threads, completions that sequences wait for)
+//   3. pending Start calls, so a component's first FixedUpdate finds it prepared
+//   4. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
 //                                              (FrameSystem::physicsStep); at most
 //      Time::maximumDeltaTime of them a frame, the rest of the scaled time dropped; the poses
 //      of fixed-step movers before and after each step (FixedPoses)
-//   4. pending Start calls
 //   5. Update
 //   6. sequences whose wait is over resume
 //   7. animation and navigation                (AnimationUpdate, FrameSystem::animate)
@@ -28,9 +30,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/completion.h"
 #include "platform/core/fixed_poses.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/sequence.h"
@@ -38,17 +42,36 @@
 
 namespace pb {
 
-// A service that takes part in the frame. Every step is optional.
+// A service that takes part in the frame: it overrides the step of each phase it joins.
 class FrameSystem {
   public:
     virtual ~FrameSystem() = default;
-    virtual void beginFrame() {}
-    virtual void physicsStep(float /*dt*/) {}
-    virtual void animate() {}
+    virtual void beginFrame() {}               // FramePhase::Input
+    virtual void physicsStep(float /*dt*/) {}  // FramePhase::FixedStep
+    virtual void animate() {}                  // FramePhase::Animate
     // Reads the world and changes nothing in it.
-    virtual void present() {}
-    virtual void endOfFrame() {}
+    virtual void present() {}                  // FramePhase::Present
+    virtual void endOfFrame() {}               // FramePhase::EndOfFrame
 };
+
+enum class FramePhase { Input, FixedStep, Animate, Present, EndOfFrame };
+inline constexpr int kFramePhases = 5;
+
+// Where a service runs: its phase, and its place in the phase (lowest first).
+struct FrameSlot {
+    FramePhase phase;
+    int order;
+};
+
+// Every service's slot, so the order within a step is read here and not from the order in
+// which services happen to be constructed.
+namespace frame_slots {
+inline constexpr FrameSlot kInput{FramePhase::Input, 0};
+inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
+inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
+inline constexpr FrameSlot kPresent{FramePhase::Present, 0};
+inline constexpr FrameSlot kSceneLoad{FramePhase::EndOfFrame, 0};
+}  // namespace frame_slots
 
 // What game code may ask of the scene manager; implemented in the scene layer.
 class SceneControl {
@@ -86,8 +109,23 @@ class Engine {
     void setService(S* s) {
         services_[std::type_index(typeid(S))] = s;
     }
-    void addSystem(FrameSystem* system) { systems_.push_back(system); }
+    // A service joins one phase per call. Two kinds of service in the same slot would again run
+    // in construction order, so that is refused (std::logic_error); two instances of one kind
+    // (a test with two navigation worlds) may share it.
+    void addSystem(FrameSystem* system, FrameSlot slot);
+    // Leaves every phase it joined.
     void removeSystem(FrameSystem* system);
+
+    // --- threads ---
+    // What worker threads post runs on the main thread in the frame's main-thread queue step.
+    MainThreadQueue& mainThreadQueue() { return *mainThreadQueue_; }
+    // Any thread.
+    void postToMainThread(std::function<void()> call) { mainThreadQueue_->post(std::move(call)); }
+    // An outside result that a sequence can co_await; a worker completes it.
+    template <class T>
+    Completion<T> completion() {
+        return Completion<T>(mainThreadQueue_);
+    }
     SceneControl* scenes() const { return service<SceneControl>(); }
 
     // --- objects ---
@@ -103,6 +141,10 @@ class Engine {
     GameObject& instantiate(GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
+    // The same copy as a batch that is not live yet (goLive, or discardBatch), made in scene
+    // `sceneId` or under `parent`. The original may belong to another world, such as the
+    // scene loader's world of template prototypes; it is only read.
+    GameObject& copyDetached(const GameObject& original, GameObject* parent, int sceneId);
     // Deferred to the end of the frame, or to the end of the first frame `delay` seconds of
     // scaled time from now.
     void destroy(Object& object, float delay = 0);
@@ -212,8 +254,8 @@ class Engine {
     void cancelEntry(SeqEntry& e);
     bool forEachOfType(const TypeInfo& type, bool includeInactive,
                        const std::function<bool(Component*)>& fn) const;
-    void copyHierarchy(GameObject& src, GameObject* parent,
-                       std::vector<std::pair<GameObject*, GameObject*>>& map);
+    void copyHierarchy(const GameObject& src, GameObject* parent, int sceneId,
+                       std::vector<std::pair<const GameObject*, GameObject*>>& map);
 
     Time time_;
     Random random_;
@@ -221,7 +263,12 @@ class Engine {
     ObjectTable table_;
     FixedPoses fixedPoses_;
     std::unordered_map<std::type_index, void*> services_;
-    std::vector<FrameSystem*> systems_;
+    struct SlotEntry {
+        int order;
+        FrameSystem* system;
+    };
+    std::vector<SlotEntry> phases_[kFramePhases];
+    std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

@@ -56,10 +56,7 @@ Component& GameObject::addComponent(const TypeInfo& type) {
 
 Component* GameObject::getComponent(const TypeInfo& type) const {
     for (auto& c : components_)
-        if (!c->destroyRequested() &&
-            (c->type_ == &type ||
-             std::find(c->type_->bases.begin(), c->type_->bases.end(), &type) != c->type_->bases.end()))
-            return c.get();
+        if (!c->destroyRequested() && c->type_->isA(type)) return c.get();
     return nullptr;
 }
 

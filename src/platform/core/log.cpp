@@ -15,8 +15,28 @@ spdlog::logger& echoLogger() {
 }  // namespace
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogEntry entry{level, clock_ ? clock_() : 0.0, std::string(text)};
-    if (echo_) {
+    echo(level, text);
+    if (std::this_thread::get_id() != owner_) {
+        std::lock_guard lock(otherMutex_);
+        otherLines_.emplace_back(level, std::string(text));
+        return;
+    }
+    keep(level, std::string(text));
+}
+
+void Log::takeOtherThreadsLines() {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    {
+        std::lock_guard lock(otherMutex_);
+        if (otherLines_.empty()) return;
+        lines.swap(otherLines_);
+    }
+    for (auto& [level, text] : lines) keep(level, std::move(text));
+}
+
+// spdlog's default logger is safe to call from any thread.
+void Log::echo(LogLevel level, std::string_view text) const {
+    if (echo_.load()) {
         switch (level) {
             case LogLevel::Debug:
                 echoLogger().debug("{}", text);
@@ -33,6 +53,10 @@ void Log::write(LogLevel level, std::string_view text) {
                 break;
         }
     }
+}
+
+void Log::keep(LogLevel level, std::string text) {
+    LogEntry entry{level, clock_ ? clock_() : 0.0, std::move(text)};
     if (listener_) listener_(entry);
     // A bounded log: the oldest half goes when full, so a long soak cannot grow it without end.
     if (entries_.size() >= capacity_) entries_.erase(entries_.begin(), entries_.begin() + capacity_ / 2);

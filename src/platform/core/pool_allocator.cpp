@@ -50,6 +50,7 @@ Pool& sizeClassPool(std::size_t size) {
 }
 
 void* poolAllocate(std::size_t size) {
+    requireMainThread("a pool");
 #if defined(PB_ADDRESS_SANITIZER)
     return ::operator new(size);
 #else
@@ -60,6 +61,7 @@ void* poolAllocate(std::size_t size) {
 
 void poolRelease(void* p, std::size_t size) noexcept {
     if (!p) return;
+    requireMainThread("a pool");
 #if defined(PB_ADDRESS_SANITIZER)
     (void)size;
     ::operator delete(p);

@@ -3,17 +3,20 @@
 // component type from its own dense chunks instead of the general heap keeps that walk within
 // cache as a world grows. A block finds its pool from the header of its aligned chunk, so blocks
 // of any pool are released the same way. Under AddressSanitizer the pools step aside so that
-// use-after-free is still caught. Main thread only, like everything that creates components.
+// use-after-free is still caught. Main thread only, like everything that creates components: a
+// block taken or given back on another thread stops the process with a message.
 #include <cstddef>
 
 // GCC names AddressSanitizer with a macro, clang only through __has_feature.
-#if defined(PB_ADDRESS_SANITIZER)
+#if defined(__SANITIZE_ADDRESS__)
 #define PB_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PB_ADDRESS_SANITIZER 1
 #endif
 #endif
+
+#include "platform/core/main_thread.h"
 
 namespace pb {
 
@@ -44,6 +47,7 @@ void poolRelease(void* p, std::size_t size) noexcept;
 // One pool per component type, so that a type's hook list walks contiguous memory.
 template <class T>
 void* typedAllocate() {
+    requireMainThread("a component pool");
 #if defined(PB_ADDRESS_SANITIZER)
     return ::operator new(sizeof(T));
 #else

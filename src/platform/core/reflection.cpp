@@ -4,14 +4,50 @@
 
 namespace pb {
 
+void TypeInfo::resolve() const {
+    const uint64_t now = TypeRegistry::generation();
+    if (resolvedAt_ == now) return;
+    if (resolving_) {
+        // A type that is its own base: keep what it declares itself rather than recurse.
+        fields_ = ownFields;
+        operations_ = ownOperations;
+        return;
+    }
+    resolving_ = true;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::vector<const TypeInfo*> bases;
+    auto addBase = [&](const TypeInfo* b) {
+        if (b != this && std::find(bases.begin(), bases.end(), b) == bases.end()) bases.push_back(b);
+    };
+    auto shadowed = [](const auto& own, const std::string& entryName) {
+        return std::any_of(own.begin(), own.end(), [&](const auto& e) { return e.name == entryName; });
+    };
+    for (const TypeInfo* b : directBases) {
+        addBase(b);
+        for (const TypeInfo* bb : b->bases()) addBase(bb);
+        for (const FieldInfo& f : b->fields())
+            if (!shadowed(ownFields, f.name) && !shadowed(fields, f.name)) fields.push_back(f);
+        for (const OperationInfo& o : b->operations())
+            if (!shadowed(ownOperations, o.name) && !shadowed(operations, o.name)) operations.push_back(o);
+    }
+    fields.insert(fields.end(), ownFields.begin(), ownFields.end());
+    operations.insert(operations.end(), ownOperations.begin(), ownOperations.end());
+    fields_ = std::move(fields);
+    operations_ = std::move(operations);
+    bases_ = std::move(bases);
+    resolvedAt_ = now;
+    resolving_ = false;
+}
+
 const FieldInfo* TypeInfo::field(const std::string& fieldName) const {
-    for (auto& f : fields)
+    for (auto& f : fields())
         if (f.name == fieldName) return &f;
     return nullptr;
 }
 
 const OperationInfo* TypeInfo::operation(const std::string& opName) const {
-    for (auto& o : operations)
+    for (auto& o : operations())
         if (o.name == opName) return &o;
     return nullptr;
 }

@@ -62,19 +62,52 @@ struct OperationInfo {
     std::function<void(Component&, const Value&)> call;
 };
 
+// A component type's record. Its own registration fills the own* lists and names its direct
+// bases; what it inherits is taken from the bases when the record is read, so it does not matter
+// whether a base's static registration runs before or after the derived one's.
 struct TypeInfo {
     std::string name;
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> factory;
     HookMask hooks = 0;
-    std::vector<const TypeInfo*> bases;  // registered base types, for find by base type
-    std::vector<FieldInfo> fields;
-    std::vector<OperationInfo> operations;
     // Unique id used for the per-type component index.
     uint32_t id = 0;
 
+    std::vector<const TypeInfo*> directBases;
+    std::vector<FieldInfo> ownFields;
+    std::vector<OperationInfo> ownOperations;
+
+    // Own and inherited, bases' first; an own entry replaces a base's of the same name.
+    const std::vector<FieldInfo>& fields() const {
+        resolve();
+        return fields_;
+    }
+    const std::vector<OperationInfo>& operations() const {
+        resolve();
+        return operations_;
+    }
+    // Every registered base type, nearest first, for find by base type.
+    const std::vector<const TypeInfo*>& bases() const {
+        resolve();
+        return bases_;
+    }
+    bool isA(const TypeInfo& other) const {
+        if (this == &other) return true;
+        for (const TypeInfo* b : bases())
+            if (b == &other) return true;
+        return false;
+    }
+
     const FieldInfo* field(const std::string& fieldName) const;
     const OperationInfo* operation(const std::string& opName) const;
+
+  private:
+    void resolve() const;
+    mutable std::vector<FieldInfo> fields_;
+    mutable std::vector<OperationInfo> operations_;
+    mutable std::vector<const TypeInfo*> bases_;
+    mutable uint64_t resolvedAt_ = 0;
+    mutable bool resolving_ = false;
 };
 
 class TypeRegistry {
@@ -84,10 +117,14 @@ class TypeRegistry {
     void addName(TypeInfo& info);
     uint32_t nextId() { return ++lastId_; }
     std::vector<const TypeInfo*> all() const;
+    // Moves on with every registration; a record resolved at an older one resolves again.
+    static uint64_t generation() { return generation_; }
+    static void changed() { ++generation_; }
 
   private:
     std::unordered_map<std::string, TypeInfo*> byName_;
     uint32_t lastId_ = 0;
+    static inline uint64_t generation_ = 1;
 };
 
 }  // namespace pb

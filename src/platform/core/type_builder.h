@@ -3,6 +3,7 @@
 // into fields. Supported field types: bool, int, float, double, std::string, Vec3, Quat (Euler
 // degrees), enums with names (EnumNames), Ref<GameObject>, Ref<SomeComponent>, TemplateRef,
 // std::vector of any of these, and records registered with registerStruct.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -299,56 +300,55 @@ class TypeBuilder {
 
     template <class M>
     TypeBuilder& field(const std::string& name, M T::*member) {
-        info_.fields.push_back({name,
-                                [member](Component& c, const nlohmann::json& j, DecodeContext& ctx) {
-                                    FieldCodec<M>::decode(j, static_cast<T&>(c).*member, ctx);
-                                },
-                                [member](const Component& src, Component& dst, RemapContext& ctx) {
-                                    M& out = static_cast<T&>(dst).*member;
-                                    out = static_cast<const T&>(src).*member;
-                                    FieldCodec<M>::remap(out, ctx);
-                                }});
+        info_.ownFields.push_back({name,
+                                   [member](Component& c, const nlohmann::json& j, DecodeContext& ctx) {
+                                       FieldCodec<M>::decode(j, static_cast<T&>(c).*member, ctx);
+                                   },
+                                   [member](const Component& src, Component& dst, RemapContext& ctx) {
+                                       M& out = static_cast<T&>(dst).*member;
+                                       out = static_cast<const T&>(src).*member;
+                                       FieldCodec<M>::remap(out, ctx);
+                                   }});
         return *this;
     }
 
     // Operations: member functions with no argument or one, whatever they return.
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*fn)()) {
-        info_.operations.push_back(
+        info_.ownOperations.push_back(
             {name, ArgKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     template <class R, class A>
     TypeBuilder& op(const std::string& name, R (T::*fn)(A)) {
-        info_.operations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
-                                        (static_cast<T&>(c).*fn)(argFromValue<A>(v));
-                                    }});
+        info_.ownOperations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
+                                           (static_cast<T&>(c).*fn)(argFromValue<A>(v));
+                                       }});
         return *this;
     }
     // Sequences bound by name start on the component itself, as a button starting a timed step does.
     TypeBuilder& op(const std::string& name, Sequence (T::*fn)()) {
-        info_.operations.push_back({name, ArgKind::None, [fn](Component& c, const Value&) {
-                                        c.startSequence((static_cast<T&>(c).*fn)());
-                                    }});
+        info_.ownOperations.push_back({name, ArgKind::None, [fn](Component& c, const Value&) {
+                                           c.startSequence((static_cast<T&>(c).*fn)());
+                                       }});
         return *this;
     }
     template <class A>
     TypeBuilder& op(const std::string& name, Sequence (T::*fn)(A)) {
-        info_.operations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
-                                        c.startSequence((static_cast<T&>(c).*fn)(argFromValue<A>(v)));
-                                    }});
+        info_.ownOperations.push_back({name, argKindOf<A>(), [fn](Component& c, const Value& v) {
+                                           c.startSequence((static_cast<T&>(c).*fn)(argFromValue<A>(v)));
+                                       }});
         return *this;
     }
 
-    // Inherit the fields and operations of a registered base component type.
+    // Inherit the fields and operations of a base component type. Only the link is kept here:
+    // B's entries are taken when T's record is read, whichever registration ran first.
     template <class B>
     TypeBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
-        const TypeInfo& b = typeInfoOf<B>();
-        info_.bases.push_back(&b);
-        for (auto* bb : b.bases) info_.bases.push_back(bb);
-        info_.fields.insert(info_.fields.begin(), b.fields.begin(), b.fields.end());
-        info_.operations.insert(info_.operations.begin(), b.operations.begin(), b.operations.end());
+        const TypeInfo* b = &typeInfoOf<B>();
+        if (std::find(info_.directBases.begin(), info_.directBases.end(), b) == info_.directBases.end())
+            info_.directBases.push_back(b);
         return *this;
     }
 
@@ -363,6 +363,7 @@ bool registerComponent(const std::string& name, const std::function<void(TypeBui
     TypeBuilder<T> b(info);
     if (build) build(b);
     TypeRegistry::global().addName(info);
+    TypeRegistry::changed();
     return true;
 }
 

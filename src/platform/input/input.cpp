@@ -8,7 +8,7 @@ Input::Input(Engine& engine, InputSource* source) : engine_(engine), source_(sou
     for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"}) addAxis(a);
     for (const char* b : {"Jump", "Fire1", "Fire2", "Fire3", "Submit", "Cancel"}) addButton(b);
     engine_.setService<Input>(this);
-    engine_.addSystem(this);
+    engine_.addSystem(this, frame_slots::kInput);
 }
 
 Input::~Input() {

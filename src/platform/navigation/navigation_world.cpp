@@ -314,7 +314,7 @@ NavigationWorld::NavigationWorld(Engine& engine, NavigationOptions options)
     : engine_(engine), options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     impl_->crowdMaxRadius = std::max(options_.settings.agentRadius, 1.f);
     engine_.setService<NavigationWorld>(this);
-    engine_.addSystem(this);
+    engine_.addSystem(this, frame_slots::kNavigation);
 }
 
 NavigationWorld::~NavigationWorld() {

@@ -1,6 +1,6 @@
 #pragma once
-// The designer fields every collider type shares, registered by each type itself so that the
-// order in which sources register does not matter.
+// The designer fields every collider type shares, added by each type itself because the
+// character controller takes them without isTrigger.
 #include "platform/core/type_builder.h"
 #include "platform/physics/collider.h"
 

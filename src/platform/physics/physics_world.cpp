@@ -63,7 +63,7 @@ class StructuralPairFilter final : public btOverlapFilterCallback {
 PhysicsWorld::PhysicsWorld(Engine& engine, std::filesystem::path terrainDir)
     : engine_(engine), terrainDir_(std::move(terrainDir)), impl_(std::make_unique<Impl>(*this)) {
     engine_.setService<PhysicsWorld>(this);
-    engine_.addSystem(this);
+    engine_.addSystem(this, frame_slots::kPhysics);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/curve.h"
@@ -14,7 +15,7 @@ namespace pb {
 
 class Material : public Component {
   public:
-    std::string mainTexture;
+    TextureRef mainTexture;
     Vec3 color = Vec3::one();
     float alpha = 1;  // below 1: drawn blended, after the opaque objects
     Vec3 textureOffset{};

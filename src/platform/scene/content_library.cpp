@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/asset_ref.h"
+
 namespace pb {
 
 namespace fs = std::filesystem;
@@ -111,6 +113,51 @@ bool ContentLibrary::templateExists(const std::string& name) const {
 }
 bool ContentLibrary::animatorExists(const std::string& name) const {
     return validName(name) && fs::is_regular_file(animatorPath(name));
+}
+
+namespace {
+constexpr AssetKind kAssetKinds[] = {AssetKind::Sound, AssetKind::Sprite, AssetKind::Texture,
+                                     AssetKind::Model, AssetKind::Clip};
+}  // namespace
+
+bool ContentLibrary::assetExists(const std::string& kind, const std::string& name) const {
+    if (kind == "animator") return animatorExists(name);
+    for (AssetKind k : kAssetKinds) {
+        const AssetKindInfo info = assetKindInfo(k);
+        if (kind != info.kind) continue;
+        if (!fs::is_directory(root_ / info.folder)) return true;
+        if (!validName(name)) return false;
+        if (k == AssetKind::Clip) {
+            if (!clipNames_) {
+                clipNames_.emplace();
+                for (const auto& controller : listNames(info.folder)) {
+                    std::string error;
+                    auto j = readJson(animatorPath(controller), error);
+                    // A broken controller is reported as such by its own check.
+                    if (!j || !j->is_object() || !j->contains("states") || !(*j)["states"].is_array())
+                        continue;
+                    for (const auto& state : (*j)["states"])
+                        if (state.is_object() && state.contains("name") && state["name"].is_string())
+                            clipNames_->insert(state["name"].get<std::string>());
+                }
+            }
+            return clipNames_->count(name) > 0;
+        }
+        for (const char* ext : info.ext)
+            if (ext && fs::is_regular_file(root_ / info.folder / (name + ext))) return true;
+        return false;
+    }
+    return false;
+}
+
+std::vector<std::string> ContentLibrary::uncheckedAssetKinds() const {
+    std::vector<std::string> out;
+    for (AssetKind k : kAssetKinds) {
+        const AssetKindInfo info = assetKindInfo(k);
+        if (!fs::is_directory(root_ / info.folder))
+            out.push_back(std::string(info.kind) + "s (no content/" + info.folder + ")");
+    }
+    return out;
 }
 
 std::optional<nlohmann::json> ContentLibrary::readJson(const fs::path& file, std::string& error) const {

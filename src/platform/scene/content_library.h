@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ class ContentLibrary {
     bool sceneExists(const std::string& name) const;
     bool templateExists(const std::string& name) const;
     bool animatorExists(const std::string& name) const;
+    // An asset of a kind of asset_ref.h ("sound", "sprite", "texture", "model", "clip") or an
+    // "animator". True for a kind whose folder the content does not have yet (not checked).
+    bool assetExists(const std::string& kind, const std::string& name) const;
+    // The asset kinds that are not checked because their folder is missing, for check-content.
+    std::vector<std::string> uncheckedAssetKinds() const;
 
     // Parsed JSON, or nullopt with `error` set ("file: what is wrong").
     std::optional<nlohmann::json> readJson(const std::filesystem::path& file, std::string& error) const;
@@ -57,6 +63,7 @@ class ContentLibrary {
     std::vector<std::string> settingsErrors_;
     bool settingsRead_ = true;
     std::map<std::string, std::unique_ptr<nlohmann::json>> templates_;
+    mutable std::optional<std::set<std::string>> clipNames_;  // read once, on the first clip
 };
 
 }  // namespace pb

@@ -226,8 +226,7 @@ class SceneLoader::Batch {
                     return batch->loader_.content_.templateExists(name);
                 }
                 bool assetExists(const std::string& kind, const std::string& name) override {
-                    if (kind == "animator") return batch->loader_.content_.animatorExists(name);
-                    return true;
+                    return batch->loader_.content_.assetExists(kind, name);
                 }
                 void error(const std::string& m) override {
                     batch->errors.push_back(prefix + fieldPath + ": " + m);
@@ -343,17 +342,51 @@ BuildResult SceneLoader::buildTemplate(const std::string& name, GameObject* pare
     return result;
 }
 
-GameObject* SceneLoader::instantiate(const std::string& name, const Vec3& position, const Quat& rotation,
-                                     Transform* parent) {
-    BuildResult r = buildTemplate(name, parent ? &parent->gameObject() : nullptr, engine_.activeSceneId());
-    if (!r.ok()) {
-        for (auto& e : r.errors) engine_.log().error(e);
+SceneLoader::SceneLoader(Engine& engine, ContentLibrary& content) : engine_(engine), content_(content) {}
+
+SceneLoader::~SceneLoader() = default;
+
+const GameObject* SceneLoader::prototype(const std::string& name, std::vector<std::string>* errors) {
+    auto it = prototypes_.find(name);
+    if (it == prototypes_.end()) {
+        if (!prototypeWorld_) {
+            prototypeWorld_ = std::make_unique<Engine>();
+            prototypeWorld_->log().setEcho(false);
+        }
+        SceneLoader builder(*prototypeWorld_, content_);
+        BuildResult r = builder.buildTemplate(name, nullptr, prototypeWorld_->activeSceneId());
+        Prototype p;
+        if (r.ok())
+            p.root = r.roots.front();
+        else
+            p.errors = std::move(r.errors);
+        it = prototypes_.emplace(name, std::move(p)).first;
+    }
+    if (errors) *errors = it->second.errors;
+    return it->second.root;
+}
+
+GameObject* SceneLoader::spawn(const std::string& name, const SpawnAt& at) {
+    const GameObject* proto = prototype(name);
+    if (!proto) {
+        Prototype& p = prototypes_[name];
+        if (!p.reported) {
+            for (auto& e : p.errors) engine_.log().error(e);
+            p.reported = true;
+        } else {
+            engine_.log().error("template \"" + name + "\" is broken; nothing spawned");
+        }
         return nullptr;
     }
-    GameObject* root = r.roots.front();
-    root->transform().setPositionAndRotation(position, rotation);
-    engine_.goLive({root});
-    return root;
+    GameObject* parent = at.parent ? &at.parent->gameObject() : nullptr;
+    const int scene = at.sceneId >= 0 ? at.sceneId : engine_.activeSceneId();
+    GameObject& root = engine_.copyDetached(*proto, parent, scene);
+    // The template's own pose is a pose in the world, under a parent too.
+    const Transform& own = proto->transform();
+    root.transform().setPositionAndRotation(at.position.value_or(own.localPosition()),
+                                            at.rotation.value_or(own.localRotation()));
+    engine_.goLive({&root});
+    return &root;
 }
 
 std::vector<std::string> SceneLoader::checkScene(ContentLibrary& content, const std::string& name) {

@@ -6,7 +6,7 @@ SceneManager::SceneManager(Engine& engine, SceneLoader& loader) : engine_(engine
     engine_.setService<SceneControl>(this);
     engine_.setService<SceneManager>(this);
     engine_.setService<SceneLoader>(&loader_);
-    engine_.addSystem(this);
+    engine_.addSystem(this, frame_slots::kSceneLoad);
 }
 
 SceneManager::~SceneManager() {

@@ -7,13 +7,14 @@
 // hidden before they ever started are still known.
 #include <string>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 
 namespace pb {
 
 class MinimapMarker : public Component {
   public:
-    std::string icon;
+    SpriteRef icon;
 
     void setShown(bool shown);
     bool shown() const;

@@ -4,6 +4,7 @@
 // clamped when the component wakes.
 #include <string>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -11,7 +12,7 @@ namespace pb {
 
 class Image : public Component {
   public:
-    std::string sprite;
+    SpriteRef sprite;
     Vec3 color = Vec3::one();  // linear RGB, 0..1
     float alpha = 1;
     float fillAmount = 1;

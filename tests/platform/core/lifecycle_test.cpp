@@ -49,11 +49,44 @@ TEST_F(Lifecycle, OneFrameRunsHooksInDocumentedOrder) {
     world.make<Probe>("a");
     world.frames(2);
     std::vector<std::string> expected = {
-        "a.Awake",       "a.OnEnable",                                             // creation
-        "a.FixedUpdate", "a.Start",    "a.Update",     "a.LateUpdate", "a.OnGUI",  // frame 1
-        "a.FixedUpdate", "a.Update",   "a.LateUpdate", "a.OnGUI",                  // frame 2
+        "a.Awake",       "a.OnEnable",                                                // creation
+        "a.Start",       "a.FixedUpdate", "a.Update",     "a.LateUpdate", "a.OnGUI",  // frame 1
+        "a.FixedUpdate", "a.Update",      "a.LateUpdate", "a.OnGUI",                  // frame 2
     };
     EXPECT_EQ(journal.lines, expected);
+}
+
+// A component that prepares itself in Start must never step unprepared, whatever the frame
+// step and however many fixed steps a frame holds, also when it is made inside a fixed step.
+TEST(LifecycleStart, StartRunsBeforeFirstFixedUpdateAtAnyFrameStep) {
+    struct Prepared : Component {
+        bool ready = false;
+        int unpreparedSteps = 0;
+        int steps = 0;
+        void Start() override { ready = true; }
+        void FixedUpdate() override {
+            ++steps;
+            if (!ready) ++unpreparedSteps;
+        }
+    };
+    struct Maker : Component {
+        Ref<Prepared> made;
+        void FixedUpdate() override {
+            if (!made) made = &engine().createObject("made").addComponent<Prepared>();
+        }
+    };
+    for (float dt : {0.02f, 1.f / 60.f, 0.1f}) {
+        SCOPED_TRACE(dt);
+        TestWorld world;
+        auto& early = *world.make<Prepared>("early").getComponent<Prepared>();
+        auto& maker = *world.make<Maker>("maker").getComponent<Maker>();
+        for (int i = 0; i < 6; ++i) world.engine.frame(dt);
+        ASSERT_TRUE(maker.made);
+        EXPECT_GT(early.steps, 0);
+        EXPECT_GT(maker.made->steps, 0);
+        EXPECT_EQ(early.unpreparedSteps, 0);
+        EXPECT_EQ(maker.made->unpreparedSteps, 0);
+    }
 }
 
 TEST_F(Lifecycle, DisableAndEnableCallHooksAndLeaveDispatch) {

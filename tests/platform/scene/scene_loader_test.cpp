@@ -76,10 +76,62 @@ TEST_F(SceneFiles, LoadsHierarchyFieldsAndReferences) {
     EXPECT_EQ(Lamp::awakes, 2);
     EXPECT_EQ(scenes.activeSceneName(), "Room");
 
-    GameObject* made = loader.instantiate("Bulb", {5, 0, 0}, Quat::identity());
+    GameObject* made = loader.spawn("Bulb", {Vec3{5, 0, 0}, Quat::identity()});
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getComponent<Lamp>()->target.get(),
               made->transform().find("Glow") ? &made->transform().find("Glow")->gameObject() : nullptr);
+}
+
+TEST_F(SceneFiles, SpawnCopiesOneCheckedPrototypePerTemplate) {
+    write("templates/Bulb.json",
+          R"({"template": "Bulb", "object": {"name": "Bulb", "tag": "Player", "rotation": [0, 90, 0],
+        "children": [{"name": "Glow", "active": false}, {"template": "Cap", "name": "Top"}],
+        "components": [{"type": "TestLamp", "power": 3, "target": "Glow", "extra": ["Top"]}]}})");
+    write("templates/Cap.json",
+          R"({"template": "Cap", "object": {"components": [{"type": "TestLamp", "power": 1}]}})");
+    auto& holder = world.make("Holder");
+    holder.transform().setPosition({10, 0, 0});
+
+    GameObject* a = loader.spawn("Bulb", {Vec3{1, 2, 3}, std::nullopt, nullptr});
+    ASSERT_NE(a, nullptr);
+    a->getComponent<Lamp>()->power = 99;  // a copy's change never reaches the prototype
+    GameObject* b = loader.spawn("Bulb", {Vec3{0, 0, 5}, Quat::identity(), &holder.transform()});
+    ASSERT_NE(b, nullptr);
+    for (GameObject* go : {a, b}) {
+        auto* lamp = go->getComponent<Lamp>();
+        ASSERT_EQ(lamp->extra.size(), 1u);
+        EXPECT_EQ(lamp->target->transform().parent(), &go->transform()) << "references point into the copy";
+        EXPECT_EQ(lamp->extra[0]->getComponent<Lamp>()->power, 1) << "a nested template is copied too";
+        EXPECT_FALSE(lamp->target->activeSelf());
+        EXPECT_TRUE(go->compareTag("Player"));
+    }
+    EXPECT_EQ(b->getComponent<Lamp>()->power, 3);
+    EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
+    EXPECT_NEAR(a->transform().rotation().y, Quat::euler({0, 90, 0}).y, 1e-5f)
+        << "unset: the template's rotation";
+    EXPECT_EQ(b->transform().parent(), &holder.transform());
+    EXPECT_EQ(b->transform().position(), (Vec3{0, 0, 5})) << "the position is in the world";
+    EXPECT_EQ(Lamp::awakes, 4) << "each copy wakes; the prototype never does";
+    EXPECT_EQ(world.engine.findGameObjectsWithTag("Player").size(), 2u)
+        << "the prototype is not in the world";
+
+    ASSERT_NE(loader.prototype("Bulb"), nullptr);
+    EXPECT_EQ(loader.prototype("Bulb")->getComponent<Lamp>()->power, 3);
+}
+
+TEST_F(SceneFiles, BrokenTemplateSpawnsNothingAndSaysSoEveryTime) {
+    write(
+        "templates/Cracked.json",
+        R"({"template": "Cracked", "object": {"name": "C", "components": [{"type": "TestLamp", "power": "x"}]}})");
+    const size_t before = world.engine.liveObjectCount();
+    EXPECT_EQ(loader.spawn("Cracked"), nullptr);
+    EXPECT_TRUE(world.log().contains("Cracked.json: C: TestLamp.power: expected an integer"));
+    EXPECT_EQ(loader.spawn("Cracked"), nullptr);
+    EXPECT_TRUE(world.log().contains("template \"Cracked\" is broken; nothing spawned"));
+    EXPECT_EQ(loader.spawn("NoSuchTemplate"), nullptr);
+    EXPECT_TRUE(world.log().contains("no template named \"NoSuchTemplate\""));
+    EXPECT_EQ(world.engine.liveObjectCount(), before);
+    EXPECT_EQ(Lamp::awakes, 0);
 }
 
 TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndNothingLoads) {

@@ -192,8 +192,8 @@ void AIController::OnAttack(int x) {
         if (SceneLoader* loader = engine().service<SceneLoader>()) {
             for (const Ref<GameObject>& point : attack.spawnPoints)
                 if (point)
-                    loader->instantiate(attack.projectile, point->transform().position(),
-                                        point->transform().rotation());
+                    loader->spawn(attack.projectile,
+                                  {point->transform().position(), point->transform().rotation()});
         } else {
             engine().log().warning("AIController on " + gameObject().name() + ": no scene loader, attack " +
                                    std::to_string(x) + " fires nothing");

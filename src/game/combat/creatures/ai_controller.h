@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -60,10 +61,10 @@ class AIController : public Component {
     float AttackDistance = 0;
     float walkSpeed = 0;
     float runSpeed = 0;
-    std::string DeathSoundClip;
-    std::string HurtSound;
+    SoundRef DeathSoundClip;
+    SoundRef HurtSound;
     std::vector<EnemyProjectiles> Attacks;
-    std::vector<std::string> RoboSounds;
+    std::vector<SoundRef> RoboSounds;
     bool FreezeAll = false;
 
     // Run-time state.

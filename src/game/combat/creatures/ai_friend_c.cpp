@@ -368,7 +368,7 @@ void AIfriendC::releaseAttack() {
         return;
     }
     const Transform& at = attackPoint ? attackPoint->transform() : transform();
-    GameObject* shot = loader->instantiate(attackPrefab, at.position(), at.rotation());
+    GameObject* shot = loader->spawn(attackPrefab, {at.position(), at.rotation()});
     if (!shot) return;
     if (auto* bullet = shot->getComponent<BulletStatusC>())
         bullet->Setting(atk, mag, "Player", &gameObject());

@@ -291,7 +291,7 @@ void AIsetC::release(const TemplateRef& t) {
         return;
     }
     const Transform& from = attackPoint ? attackPoint->transform() : transform();
-    GameObject* made = loader->instantiate(t, from.position(), from.rotation());
+    GameObject* made = loader->spawn(t, {from.position(), from.rotation()});
     if (!made) return;
     for (BulletStatusC* b : made->getComponentsInChildren<BulletStatusC>(true))
         b->Setting(atk, matk, "Enemy", &gameObject());

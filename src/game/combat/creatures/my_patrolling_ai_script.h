@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -56,9 +57,9 @@ class MyPatrollingAIScript : public Component {
     std::string RunAnimation;
     std::string inMouthAnimation;
     Ref<GameObject> mainModel;
-    std::string idleSound;
-    std::string DieSound;
-    std::vector<std::string> RunningSounds;
+    SoundRef idleSound;
+    SoundRef DieSound;
+    std::vector<SoundRef> RunningSounds;
     float idleDuration = 2;
     float moveDuration = 3;
     float RunDuration = 10;

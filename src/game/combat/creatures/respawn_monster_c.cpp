@@ -33,7 +33,7 @@ Sequence RespawnMonsterC::Spawn(Ref<GameObject> point) {
         at.x += dx;
         at.z += dz;
         if (auto* loader = engine().service<SceneLoader>())
-            if (GameObject* made = loader->instantiate(enemy, at, point->transform().rotation()))
+            if (GameObject* made = loader->spawn(enemy, {at, point->transform().rotation()}))
                 made->setName(enemy.name);
     }
     engine().destroy(gameObject(), delay);

@@ -583,7 +583,7 @@ GameObject* AttackTriggerC::spawn(const TemplateRef& t, const Vec3& at, const Qu
                                   Transform* parent) {
     SceneLoader* loader = engine().service<SceneLoader>();
     if (!t || !loader) return nullptr;
-    return loader->instantiate(t, at, rotation, parent);
+    return loader->spawn(t, {at, rotation, parent});
 }
 
 }  // namespace pb::game

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -38,7 +39,7 @@ enum class AimType { Normal = 0, Raycast = 1 };
 
 struct SkillSetting {
     std::string skillName;
-    std::string icon;
+    SpriteRef icon;
     TemplateRef skillPrefab;
     Ref<GameObject> AttackPoint;
     std::string skillAnimation;  // clip / animator state name
@@ -54,9 +55,9 @@ struct SkillSetting {
 class AttackTriggerC : public Component {
   public:
     struct AtkSound {
-        std::vector<std::string> attackComboVoice = std::vector<std::string>(3);
-        std::string magicCastVoice;
-        std::string hurtVoice;
+        std::vector<SoundRef> attackComboVoice = std::vector<SoundRef>(3);
+        SoundRef magicCastVoice;
+        SoundRef hurtVoice;
     };
 
     static inline AttackTriggerC* ins = nullptr;

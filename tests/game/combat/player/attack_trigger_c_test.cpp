@@ -538,7 +538,7 @@ TEST(Creation, SceneFilesSetSkillsSoundsAndRulesByName) {
             "sound": {"hurtVoice": "yelp", "attackComboVoice": ["grr"]},
             "skill": [{"skillName": "Fire", "skillPrefab": "FireBall", "manaCost": 12, "castTime": 0.7,
                        "whileAttack": "WalkFree", "AttackPoint": "Muzzle"}]}]}})");
-    GameObject* hound = w.loader.instantiate("Hound", {}, Quat{});
+    GameObject* hound = w.loader.spawn("Hound", {Vec3{}, Quat{}});
     ASSERT_TRUE(hound);
     auto* a = hound->getComponent<AttackTriggerC>();
     ASSERT_TRUE(a);
@@ -558,7 +558,7 @@ TEST(Creation, SceneFilesSetSkillsSoundsAndRulesByName) {
     // Without a point or a camera of its own, it makes them from their templates.
     w.write("Pup", R"({"template": "Pup", "object": {"name": "Pup", "components": [{"type": "AttackTriggerC",
         "attackPointPrefab": "Glow", "MaincamPrefab": "Glow"}]}})");
-    GameObject* pup = w.loader.instantiate("Pup", {3, 0, 0}, Quat{});
+    GameObject* pup = w.loader.spawn("Pup", {Vec3{3, 0, 0}, Quat{}});
     ASSERT_TRUE(pup);
     auto* b = pup->getComponent<AttackTriggerC>();
     ASSERT_TRUE(b->attackPoint);
