@@ -67,6 +67,8 @@ struct FrameSlot {
 // which services happen to be constructed.
 namespace frame_slots {
 inline constexpr FrameSlot kInput{FramePhase::Input, 0};
+// The presenter hands the screen size to cameras and the draw list after input.
+inline constexpr FrameSlot kScreenSize{FramePhase::Input, 1};
 inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
 inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
 inline constexpr FrameSlot kPresent{FramePhase::Present, 0};

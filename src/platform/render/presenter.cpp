@@ -92,6 +92,7 @@ Vec3 mix(const Vec3& a, const Vec3& b, float t) {
 }  // namespace
 
 Presenter::Presenter(Engine& engine) : engine_(engine) {
+    engine_.addSystem(this, frame_slots::kScreenSize);
     engine_.addSystem(this, frame_slots::kPresent);
     engine_.setService<DrawList>(&drawList_);
     engine_.setService<Presenter>(this);
