@@ -608,6 +608,12 @@ void Engine::runStarts() {
 }
 
 void Engine::frame(float dt) {
+    // Each stage's end is marked for the profiler; without one a mark is a test of a null pointer.
+    FrameStages* const prof = stages_;
+    auto mark = [prof](FrameStage s) {
+        if (prof) prof->endStage(s);
+    };
+    if (prof) prof->beginFrame();
     Time& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = dt;
@@ -619,6 +625,7 @@ void Engine::frame(float dt) {
     for (unsigned h = 0; h < kListedHooks; ++h) hooks_[h].flush(h);
 
     for (FrameSystem* s : systems_) s->beginFrame();
+    mark(FrameStage::Input);
 
     fixedAccumulator_ += t.deltaTime;
     const float frameDelta = t.deltaTime;
@@ -632,17 +639,25 @@ void Engine::frame(float dt) {
         t.inFixedStep = false;
     }
     t.deltaTime = frameDelta;
+    mark(FrameStage::FixedSteps);
 
     runStarts();
+    mark(FrameStage::Start);
     dispatch(Hook::Update);
+    mark(FrameStage::Update);
     resumeSequences();
+    mark(FrameStage::Sequences);
     dispatch(Hook::AnimationUpdate);
     for (FrameSystem* s : systems_) s->animate();
+    mark(FrameStage::AnimationNavigation);
     dispatch(Hook::LateUpdate);
+    mark(FrameStage::LateUpdate);
     dispatch(Hook::OnGUI);
+    mark(FrameStage::Draw);
 
     flushDestroys();
     for (FrameSystem* s : systems_) s->endOfFrame();
+    mark(FrameStage::EndOfFrame);
 }
 
 void Engine::run(float seconds, float dt) {

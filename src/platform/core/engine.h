@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/frame_stages.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -141,6 +142,8 @@ class Engine {
     void frame(float dt);
     // Runs frames of `dt` until `seconds` of unscaled time have passed.
     void run(float seconds, float dt);
+    // Frames add their time per stage to `stages` until it is set back to null (the default).
+    void setFrameStages(FrameStages* stages) { stages_ = stages; }
 
     // --- sequences ---
     SequenceId startSequence(Component& owner, Sequence sequence);
@@ -220,6 +223,7 @@ class Engine {
     SequenceId nextSequenceId_ = 1;
     double fixedAccumulator_ = 0;
     uint64_t transformChanges_ = 0;
+    FrameStages* stages_ = nullptr;
     int activeSceneId_ = 1;
     int nextSceneId_ = 2;
     int busy_ = 0;  // sequences are resuming; entries are compacted only when 0

@@ -51,6 +51,25 @@ TEST_F(Lifecycle, OneFrameRunsHooksInDocumentedOrder) {
     EXPECT_EQ(journal.lines, expected);
 }
 
+TEST_F(Lifecycle, FrameStagesCountOnlyFramesRunWhileAttached) {
+    world.make<UpdateOnly>("a");
+    FrameStages stages;
+    world.engine.setFrameStages(&stages);
+    world.frames(3);
+    world.engine.setFrameStages(nullptr);
+    world.frames(2);
+    EXPECT_EQ(stages.frames(), 3u);
+    double total = 0;
+    for (size_t s = 0; s < kFrameStageCount; ++s) {
+        EXPECT_GE(stages.seconds(static_cast<FrameStage>(s)), 0) << frameStageName(static_cast<FrameStage>(s));
+        total += stages.seconds(static_cast<FrameStage>(s));
+    }
+    EXPECT_GT(total, 0);
+    stages.reset();
+    EXPECT_EQ(stages.frames(), 0u);
+    EXPECT_EQ(stages.msPerFrame(FrameStage::Update), 0);
+}
+
 TEST_F(Lifecycle, DisableAndEnableCallHooksAndLeaveDispatch) {
     auto& go = world.make<Probe>("a");
     world.frames(1);
