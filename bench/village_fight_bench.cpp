@@ -12,6 +12,7 @@
 //   frame's time per stage of the frame order.
 // - BM_VillageFightGrowth: 50, 100, 300 and 500 wolves timed in turn inside one run, with the
 //   per-wolf cost at 500 over the per-wolf cost at 50 and the ratio to the raw crowd at each.
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -106,8 +107,13 @@ class RawCrowd {
             dtPolyRef ref = 0;
             float on[3];
             query_->findNearestPoly(at, ext, crowd_->getFilter(0), &ref, on);
-            // A wolf knocked off the mesh still counts: its agent starts at the mesh nearby.
+            // A wolf off the mesh (in the water, say) still counts: its agent starts at the mesh
+            // nearby, or at the dog.
             if (!ref) query_->findNearestPoly(at, kFarExt, crowd_->getFilter(0), &ref, on);
+            if (!ref && target) {
+                dtVcopy(on, targetPos);
+                ref = target;
+            }
             if (!ref) continue;
             const int idx = crowd_->addAgent(on, &ap);
             if (idx < 0) continue;
@@ -168,8 +174,10 @@ bool prepare(benchmark::State& state, VillageFight& f, int wolves) {
         state.SkipWithError("the raw crowd could not load the fight's nav mesh");
         return false;
     }
-    if (crowd->place(f.liveWolves(), qm->Player->transform().position()) != wolves) {
-        state.SkipWithError("the raw crowd could not place an agent at every wolf");
+    // The settling frames may have cost a wolf or two; the crowd gets as many as are left.
+    const std::vector<pb::GameObject*> live = f.liveWolves();
+    if (crowd->place(live, qm->Player->transform().position()) != static_cast<int>(live.size())) {
+        state.SkipWithError("the raw crowd could not place an agent for every wolf");
         return false;
     }
     f.prepareBlock();
