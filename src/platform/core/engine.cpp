@@ -74,6 +74,11 @@ Engine::~Engine() {
     owned_.clear();
 }
 
+size_t Engine::nextServiceId() {
+    static size_t last = 0;
+    return last++;
+}
+
 void Engine::removeSystem(FrameSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
@@ -466,6 +471,17 @@ void Engine::flushDestroys() {
         destroyImmediate(*o);
     }
     destroyQueue_.clear();
+}
+
+bool Engine::takeMovedObjects(std::vector<GameObject*>& out) {
+    out.clear();
+    const bool complete = !movedOverflow_;
+    if (complete)
+        for (const ObjectTable::Handle& h : moved_)
+            if (Object* o = table_.get(h)) out.push_back(static_cast<GameObject*>(o));
+    moved_.clear();
+    movedOverflow_ = false;
+    return complete;
 }
 
 // ---------------------------------------------------------------- find
