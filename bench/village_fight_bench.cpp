@@ -187,7 +187,8 @@ bool prepare(benchmark::State& state, VillageFight& f, int wolves) {
 // A block of frames, each next to a raw crowd update, the two going first in turn so neither
 // always finds the caches warmed by the other.
 struct Block {
-    std::vector<double> frameMs, crowdMs;
+    std::vector<double> frameMs, crowdMs;        // wall clock
+    std::vector<double> frameCpuMs, crowdCpuMs;  // the thread's CPU time
     double wolves = 0, wounded = 0;
 };
 
@@ -196,14 +197,23 @@ Block timeBlock(VillageFight& f, int frames, int64_t first = 0,
     Block b;
     RawCrowd& crowd = *sharedCrowd();
     for (int64_t i = first; i < first + frames; ++i) {
-        double crowdMs = 0;
-        if (i % 2) crowdMs = crowd.updateMs(kFrame);
+        double crowdMs = 0, crowdCpu = 0;
+        auto updateCrowd = [&] {
+            const double c0 = pb::bench::threadCpuMs();
+            crowdMs = crowd.updateMs(kFrame);
+            crowdCpu = pb::bench::threadCpuMs() - c0;
+        };
+        if (i % 2) updateCrowd();
+        const double c0 = pb::bench::threadCpuMs();
         const auto t0 = Clock::now();
         f.engine().frame(kFrame);
         const double frameMs = msSince(t0);
-        if (i % 2 == 0) crowdMs = crowd.updateMs(kFrame);
+        const double frameCpu = pb::bench::threadCpuMs() - c0;
+        if (i % 2 == 0) updateCrowd();
         b.frameMs.push_back(frameMs);
         b.crowdMs.push_back(crowdMs);
+        b.frameCpuMs.push_back(frameCpu);
+        b.crowdCpuMs.push_back(crowdCpu);
         if (perFrame) perFrame(frameMs);
         b.wolves += static_cast<double>(f.liveWolves().size());
         b.wounded += f.wounded();
@@ -231,6 +241,8 @@ void BM_VillageFight(benchmark::State& state) {
         Block b = timeBlock(f, 1, i++, [&](double ms) { state.SetIterationTime(ms * 1e-3); });
         all.frameMs.push_back(b.frameMs[0]);
         all.crowdMs.push_back(b.crowdMs[0]);
+        all.frameCpuMs.push_back(b.frameCpuMs[0]);
+        all.crowdCpuMs.push_back(b.crowdCpuMs[0]);
         all.wolves += b.wolves;
         all.wounded += b.wounded;
     }
@@ -240,6 +252,8 @@ void BM_VillageFight(benchmark::State& state) {
     state.counters["ms_per_frame"] = mean(all.frameMs);
     state.counters["crowd_ms"] = mean(all.crowdMs);
     state.counters["crowd_ratio"] = median(all.frameMs) / median(all.crowdMs);
+    state.counters["cpu_ms_per_frame"] = median(all.frameCpuMs);
+    state.counters["cpu_crowd_ratio"] = median(all.frameCpuMs) / median(all.crowdCpuMs);
     state.counters["enemies"] = all.wolves / frames;
     state.counters["wounded"] = all.wounded / frames;
     state.counters["chasing"] = f.chasing();
@@ -262,7 +276,7 @@ void BM_VillageFightGrowth(benchmark::State& state) {
     constexpr std::array<int, 4> kLevels{50, 100, 300, 500};
     constexpr int kFrames = 20;
     VillageFight& f = sharedFight();
-    std::array<std::vector<double>, kLevels.size()> ms, crowd;
+    std::array<std::vector<double>, kLevels.size()> ms, crowd, cpu, crowdCpu;
     std::array<double, kLevels.size()> wolves{}, hurt{};
     for (auto _ : state) {
         double total = 0;
@@ -271,6 +285,8 @@ void BM_VillageFightGrowth(benchmark::State& state) {
             const Block b = timeBlock(f, kFrames);
             ms[k].push_back(mean(b.frameMs));
             crowd[k].push_back(mean(b.crowdMs));
+            cpu[k].push_back(median(b.frameCpuMs));
+            crowdCpu[k].push_back(median(b.crowdCpuMs));
             wolves[k] += b.wolves;
             hurt[k] += b.wounded;
             total += ms[k].back() * kFrames;
@@ -279,10 +295,13 @@ void BM_VillageFightGrowth(benchmark::State& state) {
     }
     if (!f.questGoesOn()) state.SkipWithError("the quest ended during the run");
     const auto rounds = static_cast<double>(state.iterations());
-    std::array<double, kLevels.size()> m{};
+    std::array<double, kLevels.size()> m{}, mc{};
     for (size_t k = 0; k < kLevels.size(); ++k) {
         const std::string level = std::to_string(kLevels[k]);
         m[k] = median(ms[k]);
+        mc[k] = median(cpu[k]);
+        state.counters["cpu_ms_" + level] = mc[k];
+        state.counters["cpu_crowd_ratio_" + level] = mc[k] / median(crowdCpu[k]);
         state.counters["ms_" + level] = m[k];
         state.counters["crowd_ms_" + level] = median(crowd[k]);
         state.counters["crowd_ratio_" + level] = m[k] / median(crowd[k]);
@@ -290,6 +309,7 @@ void BM_VillageFightGrowth(benchmark::State& state) {
         state.counters["wounded_" + level] = hurt[k] / rounds;
     }
     state.counters["growth_50_to_500_per_enemy"] = (m[3] / kLevels[3]) / (m[0] / kLevels[0]);
+    state.counters["cpu_growth_50_to_500_per_enemy"] = (mc[3] / kLevels[3]) / (mc[0] / kLevels[0]);
     state.counters["ms_per_added_enemy"] = (m[3] - m[0]) / (kLevels[3] - kLevels[0]);
 }
 BENCHMARK(BM_VillageFightGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

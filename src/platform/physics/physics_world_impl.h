@@ -67,6 +67,7 @@ struct ColliderRecord : RecordBase {
     Quat rotation;
     Vec3 scale;
     const Transform* parent = nullptr;
+    bool due = false;  // picked for the sync under way
 
     bool moving() const { return role != ColliderRole::Static; }
 };
@@ -153,6 +154,8 @@ struct PhysicsWorld::Impl {
     uint64_t syncedChanges = ~0ull;
     float lastStep = 0.02f;
 
+    std::vector<GameObject*> movedScratch;
+    std::vector<ColliderRecord*> recordScratch;
     // Scratch objects of the queries.
     btSphereShape querySphere{1.f};
     btCollisionObject queryObject;
