@@ -1,19 +1,63 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <limits>
 
+#include "app/content_check.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "app/runtime.h"
+#include "app/saved_state.h"
 #include "game/quests/saved_keys.h"
-#include "platform/animation/animator_controller.h"
-#include "platform/core/type_builder.h"
-#include "platform/scene/scene_loader.h"
 
 namespace pb::app {
 
 namespace {
+
+namespace keys = game::keys;
+
+// Exit codes, as the README lists them.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// While alive, SIGINT and SIGTERM ask the run to stop after its frame; a second one ends the
+// process at once, as the handler resets to the default on the first.
+class StopSignals {
+  public:
+    StopSignals() {
+        gStopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
 
 struct Common {
     std::string dataDir;
@@ -32,146 +76,309 @@ struct Common {
     }
 };
 
-int checkContent(const Common& common) {
-    ContentLibrary content(common.options(false).contentDir);
-    std::vector<std::string> errors = content.settingsErrors();
-    size_t files = 0;
-    for (const auto& name : content.listNames("scenes")) {
-        ++files;
-        for (auto& e : SceneLoader::checkScene(content, name)) errors.push_back(e);
-    }
-    for (const auto& name : content.listNames("templates")) {
-        ++files;
-        for (auto& e : SceneLoader::checkTemplate(content, name)) errors.push_back(e);
-    }
-    for (const auto& name : content.listNames("animators")) {
-        ++files;
-        std::string error;
-        auto j = content.readJson(content.animatorPath(name), error);
-        if (!j) {
-            errors.push_back(error);
-            continue;
+// A saved text shown one entry a line: control bytes and the backslash are written as escapes,
+// so no value can start a line of its own or move the terminal's cursor.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
         }
-        std::vector<std::string> why;
-        if (!AnimatorController::parse(j->dump(), content.relative(content.animatorPath(name)).string(), why))
-            errors.insert(errors.end(), why.begin(), why.end());
     }
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(content.root() / "scripts", ec)) {
-        if (entry.path().extension() != ".txt") continue;
-        ++files;
-        std::string error;
-        if (!loadScript(entry.path(), error)) errors.push_back(error);
+    return out;
+}
+
+int checkContent(const Common& common) {
+    ContentCheck check = checkContentFolder(common.options(false).contentDir);
+    for (auto& e : check.errors) std::cerr << e << "\n";
+    std::cout << check.files << " content files checked, " << check.errors.size() << " errors\n";
+    return check.errors.empty() ? kOk : kFailed;
+}
+
+std::optional<keys::KeyType> prefKeyType(const std::string& type) {
+    if (type == "int") return keys::KeyType::Int;
+    if (type == "float") return keys::KeyType::Float;
+    if (type == "string") return keys::KeyType::String;
+    return std::nullopt;
+}
+
+const char* keyTypeName(keys::KeyType t) {
+    return t == keys::KeyType::Int ? "int" : t == keys::KeyType::Float ? "float" : "string";
+}
+
+struct PrefsCommand {
+    CLI::App* list;
+    CLI::App* get;
+    CLI::App* set;
+    CLI::App* del;
+    std::string key, value, type = "int";
+
+    int run(const Common& common) {
+        // Only the saved state: a world with its physics and navigation has nothing to add here.
+        Log log;
+        log.setEcho(true);
+        ContentLibrary content(common.options(false).contentDir);
+        const auto options = common.options(true);
+        SavedState saved(options.dataDir, startingBalances(content, options.configFile, log), log);
+        if (list->parsed()) {
+            for (auto& e : saved.prefs().list())
+                std::cout << escaped(e.key) << " (" << prefTypeName(e.type) << ") = " << escaped(e.value)
+                          << "\n";
+            for (auto& f : saved.wallet().list())
+                std::cout << "fund " << escaped(f.name) << " = " << f.amount << "\n";
+            return kOk;
+        }
+        if (get->parsed()) return getValue(saved);
+        if (set->parsed()) return setValue(saved);
+        if (del->parsed()) return deleteValue(saved);
+        return kOk;
     }
-    for (auto& e : errors) std::cerr << e << "\n";
-    std::cout << files << " content files checked, " << errors.size() << " errors\n";
-    return errors.empty() ? 0 : 1;
+
+    int getValue(SavedState& saved) {
+        if (saved.prefs().typeOf(key)) {
+            for (auto& e : saved.prefs().list())
+                if (e.key == key) std::cout << e.value << "\n";
+            return kOk;
+        }
+        for (auto& f : saved.wallet().list())
+            if (f.name == key) {
+                std::cout << f.amount << "\n";
+                return kOk;
+            }
+        if (const auto* k = keys::find(key); k && k->hasDefault) {
+            std::cout << k->defaultValue << " (default; not saved)\n";
+            return kOk;
+        }
+        std::cerr << "pawbound: \"" << escaped(key) << "\" is not saved\n";
+        return kFailed;
+    }
+
+    int setValue(SavedState& saved) {
+        PrefStore& prefs = saved.prefs();
+        if (auto wanted = prefKeyType(type)) {
+            // The game reads its keys with one type; another would read as absent, so refuse it.
+            if (const auto* k = keys::find(key); k && k->type != *wanted) {
+                std::cerr << "pawbound: the game keeps \"" << key << "\" as " << keyTypeName(k->type)
+                          << "; it cannot hold " << type << "\n";
+                return kUsage;
+            }
+            if (auto stored = prefs.typeOf(key); stored && prefTypeName(*stored) != type) {
+                std::cerr << "pawbound: \"" << escaped(key) << "\" holds " << prefTypeName(*stored)
+                          << "; delete it first to store " << type << "\n";
+                return kUsage;
+            }
+        }
+        bool ok = false;
+        if (type == "int") {
+            auto v = parseInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            if (!v) return notA("a whole number from -2147483648 to 2147483647");
+            ok = prefs.setInt(key, static_cast<int>(*v));
+        } else if (type == "float") {
+            auto v = parseFinite(value);
+            if (!v || std::abs(*v) > std::numeric_limits<float>::max()) return notA("a finite float");
+            ok = prefs.setFloat(key, static_cast<float>(*v));
+        } else if (type == "string") {
+            ok = prefs.setString(key, value);
+        } else {
+            auto v =
+                parseInteger(value, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+            if (!v) return notA("a whole number of at most 64 bits");
+            ok = saved.wallet().setFunds(key, *v);
+        }
+        return ok ? kOk : kFailed;
+    }
+
+    int deleteValue(SavedState& saved) {
+        if (!saved.prefs().typeOf(key)) {
+            std::cerr << "pawbound: \"" << escaped(key) << "\" is not saved\n";
+            return kFailed;
+        }
+        return saved.prefs().deleteKey(key) ? kOk : kFailed;
+    }
+
+    int notA(const char* what) const {
+        std::cerr << "pawbound: \"" << escaped(value) << "\" is not " << what << "\n";
+        return kUsage;
+    }
+};
+
+// The words that are not options or options' values: the command the user meant, and so on.
+std::vector<std::string> plainWords(int argc, char** argv, const std::vector<std::string>& optionsWithValue) {
+    std::vector<std::string> out;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (!a.starts_with("-")) {
+            out.push_back(a);
+        } else if (a.find('=') == std::string::npos &&
+                   std::find(optionsWithValue.begin(), optionsWithValue.end(), a) != optionsWithValue.end()) {
+            ++i;
+        }
+    }
+    return out;
+}
+
+int runCommands(int argc, char** argv) {
+    CLI::App app{"Pawbound, a dog's life in a village and a city"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.set_version_flag("--version", std::string("pawbound ") + PB_VERSION);
+    Common common;
+    auto notEmpty = CLI::Validator(
+        [](std::string& s) -> std::string { return s.empty() ? "must not be empty" : ""; }, "PATH");
+    app.add_option("--data-dir", common.dataDir,
+                   "Folder of the saved state (default: the user's data folder)")
+        ->check(notEmpty);
+    app.add_option("--content", common.contentDir, "Content folder (default: the game's own)")
+        ->check(notEmpty);
+    app.add_option("--config", common.config, "Settings file (JSON) that overrides the project's")
+        ->check(notEmpty);
+    app.add_option("--seed", common.seed, "Seed of the random source")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return parseInteger(s, 0, std::numeric_limits<int64_t>::max())
+                           ? ""
+                           : "not a whole number of 0 or more";
+            },
+            "SEED"));
+
+    auto* play = app.add_subcommand("play", "Play the game");
+    bool headless = false;
+    std::string scriptFile, scene;
+    double seconds = 0;
+    play->add_flag("--headless", headless, "Run the frame loop without a window");
+    play->add_option("--script", scriptFile, "Scripted input (see the README)");
+    auto* secondsOption =
+        play->add_option(
+                "--seconds", seconds,
+                "Seconds of game time to run (default: to the script's last line, else until stopped)")
+            ->check(CLI::Validator(
+                [](std::string& s) -> std::string {
+                    auto v = parseFinite(s);
+                    return v && *v >= 0 && *v <= kMaxScriptSeconds
+                               ? ""
+                               : "not a number of seconds from 0 to 86400";
+                },
+                "SECONDS"));
+    play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+
+    PrefsCommand prefsCommand;
+    auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
+    prefs->require_subcommand(1);
+    prefsCommand.list = prefs->add_subcommand("list", "List every saved value and fund");
+    prefsCommand.get = prefs->add_subcommand("get", "Show one saved value or fund (or its default)");
+    prefsCommand.get->add_option("key", prefsCommand.key)->required();
+    prefsCommand.set = prefs->add_subcommand("set", "Set one saved value or fund");
+    prefsCommand.set->add_option("key", prefsCommand.key)->required();
+    prefsCommand.set->add_option("value", prefsCommand.value)->required();
+    prefsCommand.set->add_option("--type", prefsCommand.type, "int, float, string or fund")
+        ->check(CLI::IsMember({"int", "float", "string", "fund"}));
+    prefsCommand.del = prefs->add_subcommand("delete", "Remove one saved value");
+    prefsCommand.del->add_option("key", prefsCommand.key)->required();
+
+    auto* check = app.add_subcommand("check-content", "Validate every file of the content folder");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 would say only that a command is required or an argument was not expected.
+        const auto words = plainWords(
+            argc, argv,
+            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type"});
+        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !words.empty()) {
+            std::cerr << "pawbound: unknown command \"" << words[0]
+                      << "\" (commands: play, prefs, check-content)\n";
+            return kUsage;
+        }
+        if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
+            !prefsCommand.set->parsed() && !prefsCommand.del->parsed()) {
+            if (words.size() > 1) {
+                std::cerr << "pawbound: unknown prefs command \"" << words[1]
+                          << "\" (list, get, set, delete)\n";
+                return kUsage;
+            }
+        }
+        app.exit(e);
+        return kUsage;
+    }
+
+    if (!common.config.empty()) {
+        ContentLibrary content(common.options(false).contentDir);
+        if (std::string why = checkConfigFile(content, common.config); !why.empty()) {
+            std::cerr << why << "\n";
+            return kUsage;
+        }
+    }
+
+    if (check->parsed()) return checkContent(common);
+
+    if (play->parsed()) {
+        if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
+        HeadlessOptions options;
+        if (secondsOption->count()) options.seconds = seconds;
+        options.startScene = scene;
+        if (!scriptFile.empty()) {
+            std::string error;
+            options.script = loadScript(scriptFile, error);
+            if (!options.script) {
+                std::cerr << error << "\n";
+                return kUsage;
+            }
+        }
+        // A fault found in the middle of play would end the game there; find them all first.
+        ContentCheck found = checkContentFolder(common.options(false).contentDir);
+        if (!found.errors.empty()) {
+            for (auto& e : found.errors) std::cerr << e << "\n";
+            std::cerr << "pawbound: not playing: " << found.errors.size()
+                      << " content errors (pawbound check-content lists them)\n";
+            return kFailed;
+        }
+        Runtime runtime(common.options(false));
+        options.interrupt = &gStopSignal;
+        StopSignals stopSignals;
+        int rc = runHeadless(runtime, options, std::cout);
+        if (gStopSignal) return 128 + gStopSignal;
+        return rc;
+    }
+
+    if (prefs->parsed()) return prefsCommand.run(common);
+    return kOk;
 }
 
 }  // namespace
 
 int runCli(int argc, char** argv) {
-    CLI::App app{"Pawbound, a dog's life in a village and a city"};
-    app.require_subcommand(1);
-    app.fallthrough();
-    Common common;
-    app.add_option("--data-dir", common.dataDir,
-                   "Folder of the saved state (default: the user's data folder)");
-    app.add_option("--content", common.contentDir, "Content folder (default: the game's own)");
-    app.add_option("--config", common.config, "Settings file (JSON) that overrides the project's");
-    app.add_option("--seed", common.seed, "Seed of the random source");
-
-    auto* play = app.add_subcommand("play", "Play the game");
-    bool headless = false;
-    std::string scriptFile, scene;
-    double seconds = 60;
-    play->add_flag("--headless", headless, "Run the frame loop without a window");
-    play->add_option("--script", scriptFile, "Scripted input (see the README)");
-    play->add_option("--seconds", seconds, "Seconds of game time to run")->check(CLI::Range(0.0, 86400.0));
-    play->add_option("--scene", scene, "First scene (default: the first of the build list)");
-
-    auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
-    prefs->require_subcommand(1);
-    auto* list = prefs->add_subcommand("list", "List every saved value and fund");
-    auto* get = prefs->add_subcommand("get", "Show one saved value (or its default)");
-    std::string key, value, type = "int";
-    get->add_option("key", key)->required();
-    auto* set = prefs->add_subcommand("set", "Set one saved value or fund");
-    set->add_option("key", key)->required();
-    set->add_option("value", value)->required();
-    set->add_option("--type", type, "int, float, string or fund")
-        ->check(CLI::IsMember({"int", "float", "string", "fund"}));
-
-    auto* check = app.add_subcommand("check-content", "Validate every scene, template and animator file");
-
+    int rc = kOk;
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
-
-    try {
-        if (check->parsed()) return checkContent(common);
-
-        if (play->parsed()) {
-            if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
-            HeadlessOptions options;
-            options.seconds = seconds;
-            options.startScene = scene;
-            if (!scriptFile.empty()) {
-                std::string error;
-                options.script = loadScript(scriptFile, error);
-                if (!options.script) {
-                    std::cerr << error << "\n";
-                    return 2;
-                }
-            }
-            Runtime runtime(common.options(false));
-            return runHeadless(runtime, options, std::cout);
-        }
-
-        if (prefs->parsed()) {
-            Runtime runtime(common.options(true));
-            if (list->parsed()) {
-                for (auto& e : runtime.prefs().list())
-                    std::cout << e.key << " (" << prefTypeName(e.type) << ") = " << e.value << "\n";
-                for (auto& f : runtime.wallet().list())
-                    std::cout << "fund " << f.name << " = " << f.amount << "\n";
-                return 0;
-            }
-            if (get->parsed()) {
-                if (auto t = runtime.prefs().typeOf(key)) {
-                    for (auto& e : runtime.prefs().list())
-                        if (e.key == key) std::cout << e.value << "\n";
-                    (void)t;
-                    return 0;
-                }
-                if (const auto* k = game::keys::find(key); k && k->hasDefault) {
-                    std::cout << k->defaultValue << " (default; not saved)\n";
-                    return 0;
-                }
-                std::cerr << "\"" << key << "\" is not saved\n";
-                return 1;
-            }
-            if (set->parsed()) {
-                bool ok = true;
-                try {
-                    if (type == "int") ok = runtime.prefs().setInt(key, std::stoi(value));
-                    if (type == "float") ok = runtime.prefs().setFloat(key, std::stof(value));
-                    if (type == "string") ok = runtime.prefs().setString(key, value);
-                    if (type == "fund") ok = runtime.wallet().setFunds(key, std::stoll(value));
-                } catch (const std::exception&) {
-                    std::cerr << "\"" << value << "\" is not a " << type << "\n";
-                    return 1;
-                }
-                return ok ? 0 : 1;
-            }
-        }
+        rc = runCommands(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "pawbound: " << e.what() << "\n";
-        return 1;
+        rc = kFailed;
     }
-    return 0;
+    // Output that did not arrive is a failure the caller must see, not a quiet success.
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout) {
+        int why = errno;
+        std::cerr << "pawbound: cannot write to standard output"
+                  << (why ? std::string(": ") + std::strerror(why) : "") << "\n";
+        std::cout.clear();
+        return rc == kOk ? kFailed : rc;
+    }
+    return rc;
 }
 
 }  // namespace pb::app

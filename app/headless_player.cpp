@@ -1,8 +1,11 @@
 #include "app/headless_player.h"
 
-#include <charconv>
+#include <climits>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -27,15 +30,10 @@ std::string stamp(double t) {
 Value parseArgument(const std::string& s) {
     if (s == "true") return true;
     if (s == "false") return false;
-    int i = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
-    if (ec == std::errc() && p == s.data() + s.size()) return i;
-    try {
-        size_t used = 0;
-        float f = std::stof(s, &used);
-        if (used == s.size()) return f;
-    } catch (...) {
-    }
+    // The script parser has refused numbers out of range, so these only tell numbers from text.
+    if (auto i = parseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+        return static_cast<int>(*i);
+    if (auto f = parseScriptNumber(s)) return static_cast<float>(*f);
     return s;
 }
 
@@ -61,7 +59,8 @@ class Player {
   public:
     Player(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {}
 
-    void note(double t, const std::string& text) { out_ << stamp(t) << "  " << text << "\n"; }
+    // Each line goes out at once, so a reader following the run sees it and a stop loses none.
+    void note(double t, const std::string& text) { out_ << stamp(t) << "  " << text << "\n" << std::flush; }
 
     bool run(const ScriptLine& l) {
         Engine& e = rt_.engine();
@@ -79,17 +78,30 @@ class Player {
         } else if (l.verb == "send") {
             GameObject* go = findAny(e, a[0]);
             Value arg = a.size() > 2 ? parseArgument(a[2]) : Value{};
-            if (!go || !e.sendMessage(*go, a[1], arg))
+            if (!go)
+                note(now, "send " + a[1] + " to " + a[0] + " ignored (line " + std::to_string(l.lineNumber) +
+                              "): no object there");
+            else if (!e.sendMessage(*go, a[1], arg))
                 note(now, "send " + a[1] + " to " + a[0] + ": no such operation");
         } else if (l.verb == "pref") {
-            if (a[0] == "int") rt_.prefs().setInt(a[1], valueToInt(parseArgument(a[2])));
-            if (a[0] == "float") rt_.prefs().setFloat(a[1], valueToFloat(parseArgument(a[2])));
-            if (a[0] == "string") rt_.prefs().setString(a[1], a[2]);
-            if (a[0] == "fund") rt_.wallet().setFunds(a[1], valueToInt(parseArgument(a[2])));
+            bool saved = false;
+            if (a[0] == "int")
+                saved = rt_.prefs().setInt(a[1], static_cast<int>(*parseInteger(a[2], INT_MIN, INT_MAX)));
+            if (a[0] == "float")
+                saved = rt_.prefs().setFloat(a[1], static_cast<float>(*parseScriptNumber(a[2])));
+            if (a[0] == "string") saved = rt_.prefs().setString(a[1], a[2]);
+            if (a[0] == "fund")
+                saved = rt_.wallet().setFunds(a[1], *parseInteger(a[2], INT64_MIN, INT64_MAX));
+            if (!saved) {
+                // The run would go on from other values than the script meant.
+                note(now, "pref failed (line " + std::to_string(l.lineNumber) + "): \"" + a[1] +
+                              "\" was not saved");
+                ++failures;
+            }
         } else if (l.verb == "load") {
             rt_.scenes().loadScene(a[0]);
         } else if (l.verb == "timescale") {
-            e.time().timeScale = valueToFloat(parseArgument(a[0]));
+            e.time().timeScale = static_cast<float>(*parseFinite(a[0]));
         } else if (isInputVerb(l.verb)) {
             feedInput(l, now);
         } else if (l.verb == "video") {
@@ -253,7 +265,7 @@ class Player {
             int64_t coins = rt_.wallet().getFunds("coins");
             bool atLeast = a.size() == 3 && a[1] == ">=";
             if (!atLeast && !need(2)) return false;
-            int64_t want = valueToInt(parseArgument(a.back()));
+            int64_t want = *parseInteger(a.back(), INT64_MIN, INT64_MAX);
             why = "coins are " + std::to_string(coins);
             return atLeast ? coins >= want : coins == want;
         }
@@ -326,6 +338,7 @@ class Player {
             }
             why = "\"" + key + "\" holds " + *got;
             if (a[1] == "float") return std::abs(std::stof(*got) - valueToFloat(parseArgument(a[3]))) < 1e-4f;
+            if (a[1] == "int") return *got == std::to_string(*parseInteger(a[3], INT_MIN, INT_MAX));
             return *got == a[3];
         }
         why = "unknown expectation \"" + what + "\"";
@@ -339,6 +352,12 @@ class Player {
     std::ostream& out_;
     int tapFinger_ = -1;
 };
+
+std::string secondsText(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", t);
+    return buf;
+}
 
 }  // namespace
 
@@ -355,31 +374,58 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     if (first.empty() && !runtime.content().buildScenes().empty())
         first = runtime.content().buildScenes().front();
     if (first.empty() || !runtime.scenes().loadNow(first)) {
-        out << "cannot start: no first scene could be loaded\n";
+        out << "cannot start: no first scene could be loaded\n" << std::flush;
         engine.log().setListener({});
         return 1;
     }
+    const auto* lines = options.script ? &options.script->lines : nullptr;
+    // Without --seconds a script plays to its last line; without either the run lasts until stopped.
+    double end = std::numeric_limits<double>::infinity();
+    if (options.seconds)
+        end = *options.seconds;
+    else if (lines)
+        end = lines->empty() ? 0 : lines->back().at;
+    auto interrupted = [&] { return options.interrupt && *options.interrupt != 0; };
+    auto runDue = [&](size_t& next) {
+        while (lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)
+            if (!player.run((*lines)[next++])) return false;
+        return true;
+    };
     size_t next = 0;
     bool quit = false;
-    const auto* lines = options.script ? &options.script->lines : nullptr;
-    const double end = options.seconds;
-    while (!quit && engine.time().unscaledTime < end - 1e-9) {
+    while (!quit && !interrupted() && out && engine.time().unscaledTime < end - 1e-9) {
         player.afterFrame();
-        while (lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9) {
-            if (!player.run((*lines)[next++])) {
-                quit = true;
-                break;
-            }
+        if (!runDue(next)) {
+            quit = true;
+            break;
         }
-        if (quit) break;
         engine.frame(options.frameStep);
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
-    while (!quit && lines && next < lines->size() && (*lines)[next].at <= engine.time().unscaledTime + 1e-9)
-        if (!player.run((*lines)[next++])) break;
+    if (!quit && !interrupted() && !runDue(next)) quit = true;
     engine.log().setListener({});
+
+    const double now = engine.time().unscaledTime;
+    std::string why;
+    if (interrupted()) {
+        why = std::string("interrupted by ") + (*options.interrupt == SIGTERM ? "SIGTERM" : "SIGINT");
+    } else if (!out) {
+        why = "the timeline cannot be written";
+    } else if (quit) {
+        why = "quit (line " + std::to_string((*lines)[next - 1].lineNumber) + ")";
+    } else if (lines && next < lines->size()) {
+        // A script cut short has not shown what its later lines check.
+        why = "--seconds " + secondsText(end) + " reached; " + std::to_string(lines->size() - next) +
+              " script lines not run, from line " + std::to_string((*lines)[next].lineNumber);
+    } else if (lines && !options.seconds) {
+        why = "the script's last line ran";
+    } else {
+        why = "--seconds " + secondsText(end) + " reached";
+    }
+    player.note(now, "stopped: " + why);
     out << "end: scene \"" << runtime.scenes().activeSceneName() << "\", coins "
-        << runtime.wallet().getFunds("coins") << "\n";
+        << runtime.wallet().getFunds("coins") << "\n"
+        << std::flush;
     return player.failures ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // Headless play: the frame loop at a fixed step with scripted input, printing the timeline of
 // scene loads and quest events, one a line with its game time, and a closing line naming the
 // active scene and the "coins" balance. The same seed and script give the same run.
+#include <csignal>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -13,12 +14,19 @@ namespace pb::app {
 
 struct HeadlessOptions {
     std::optional<PlayScript> script;
-    double seconds = 60;
+    // Cuts the run, saying how many script lines it left unplayed. Unset: a script plays to its
+    // last line, and a run without a script lasts until interrupted.
+    std::optional<double> seconds;
+    // Set from a signal handler to the signal's number: the run stops after the frame, with the
+    // timeline complete.
+    const volatile std::sig_atomic_t* interrupt = nullptr;
     std::string startScene;  // empty: the first scene of the build list
     float frameStep = 1.f / 60.f;
 };
 
-// Returns 0, or 1 when a scripted expectation failed or the first scene could not load.
+// The timeline ends with a "stopped: WHY" line and the "end: ..." line. Returns 0, or 1 when a
+// scripted expectation or saved value failed or the first scene could not load; a caller sees a
+// failed write of the timeline on `out`.
 int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out);
 
 }  // namespace pb::app

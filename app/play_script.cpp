@@ -1,9 +1,13 @@
 #include "app/play_script.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 #include "platform/input/key_code.h"
@@ -83,65 +87,195 @@ std::string checkInputLine(const ScriptLine& l) {
     }
     return {};
 }
+
+constexpr int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+
+std::string notInt(const std::string& word) {
+    return "\"" + word + "\" is not a whole number from -2147483648 to 2147483647";
+}
+
+std::string notAmount(const std::string& word) {
+    return "\"" + word + "\" is not a whole number from -9223372036854775808 to 9223372036854775807";
+}
+
+std::string notNumber(const std::string& word) {
+    return "\"" + word + "\" is not a number from -1000000 to 1000000";
+}
+
+// Words the game would read as a number must be one it can hold; anything else is text.
+std::string checkArgument(const std::string& word) {
+    if (word == "true" || word == "false") return {};
+    char* stop = nullptr;
+    (void)std::strtod(word.c_str(), &stop);
+    bool numeric = !word.empty() && stop == word.c_str() + word.size() &&
+                   !std::isspace(static_cast<unsigned char>(word[0]));
+    if (!numeric) return {};
+    if (word.find_first_not_of("+-0123456789") == std::string::npos)
+        return parseInteger(word, kIntMin, kIntMax) ? std::string{} : notInt(word);
+    return parseScriptNumber(word) ? std::string{} : notNumber(word);
+}
+
+// What is wrong with the words of a line that is not input, or nothing.
+std::string checkLine(const ScriptLine& l) {
+    const auto& a = l.args;
+    auto number = [&](size_t i, bool nonNegative = false) -> std::string {
+        auto v = parseScriptNumber(a[i]);
+        if (!v) return notNumber(a[i]);
+        if (nonNegative && *v < 0) return "\"" + a[i] + "\" is not a tolerance of 0 or more";
+        return {};
+    };
+    if (l.verb == "send") return a.size() > 2 ? checkArgument(a[2]) : std::string{};
+    if (l.verb == "pref") {
+        if (a[0] == "int") return parseInteger(a[2], kIntMin, kIntMax) ? std::string{} : notInt(a[2]);
+        if (a[0] == "fund")
+            return parseInteger(a[2], std::numeric_limits<int64_t>::min(),
+                                std::numeric_limits<int64_t>::max())
+                       ? std::string{}
+                       : notAmount(a[2]);
+        if (a[0] == "float") return number(2);
+        if (a[0] == "string") return {};
+        return "pref takes int, float, string or fund";
+    }
+    if (l.verb == "video" && !isOneOf(a[0], {"complete", "cancel", "fail"}))
+        return "video takes complete, cancel or fail";
+    if (l.verb == "timescale") {
+        auto v = parseFinite(a[0]);
+        if (!v || *v < 0 || *v > kMaxScriptTimeScale)
+            return "\"" + a[0] + "\" is not a time scale from 0 to 100";
+        return {};
+    }
+    if (l.verb != "expect") return {};
+    const std::string& what = a[0];
+    auto words = [&](size_t n) {
+        return "expect " + what + " takes " + std::to_string(n) + (n == 1 ? " word" : " words") + " after it";
+    };
+    if (isOneOf(what, {"scene", "active", "inactive", "event"}))
+        return a.size() == 2 ? std::string{} : words(1);
+    if (what == "text") return a.size() == 3 ? std::string{} : words(2);
+    if (what == "coins") {
+        bool atLeast = a.size() == 3 && a[1] == ">=";
+        if (a.size() != 2 && !atLeast) return "expect coins takes N or >= N";
+        return parseInteger(a.back(), std::numeric_limits<int64_t>::min(),
+                            std::numeric_limits<int64_t>::max())
+                   ? std::string{}
+                   : notAmount(a.back());
+    }
+    if (what == "position") {
+        if (a.size() != 6) return words(5);
+        for (size_t i = 2; i < 5; ++i)
+            if (a[i] != "_")
+                if (auto why = number(i); !why.empty()) return why;
+        return number(5, true);
+    }
+    if (what == "fill") {
+        if (a.size() != 4) return words(3);
+        if (auto why = number(2); !why.empty()) return why;
+        return number(3, true);
+    }
+    if (what == "pref") {
+        if (a.size() != 4) return words(3);
+        if (a[1] == "int") return parseInteger(a[3], kIntMin, kIntMax) ? std::string{} : notInt(a[3]);
+        if (a[1] == "float") return number(3);
+        if (a[1] == "string") return {};
+        return "expect pref takes int, float or string, not \"" + a[1] + "\"";
+    }
+    return "unknown expectation \"" + what + "\"";
+}
 }  // namespace
 
 std::optional<double> parseScriptNumber(const std::string& s) {
+    auto v = parseFinite(s);
+    if (v && std::abs(*v) <= kMaxScriptNumber) return v;
+    return std::nullopt;
+}
+
+std::optional<double> parseFinite(const std::string& s) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
     try {
         size_t used = 0;
         double v = std::stod(s, &used);
-        if (used == s.size() && std::isfinite(v) && std::abs(v) <= kMaxScriptNumber) return v;
+        if (used == s.size() && std::isfinite(v)) return v;
     } catch (...) {
     }
     return std::nullopt;
 }
 
+std::optional<int64_t> parseInteger(const std::string& s, int64_t lo, int64_t hi) {
+    int64_t v = 0;
+    const char* first = s.data();
+    if (!s.empty() && s[0] == '+') ++first;
+    auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size() || first == s.data() + s.size() || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
 std::optional<PlayScript> parseScript(const std::string& text, const std::string& name, std::string& error) {
+    error.clear();
     if (text.size() > kMaxScriptBytes) {
         error = name + ": larger than 1 MiB";
         return std::nullopt;
     }
     PlayScript script;
     std::istringstream in(text);
+    // A byte-order mark is how some editors start every UTF-8 file.
+    if (text.starts_with("\xEF\xBB\xBF")) in.seekg(3);
     std::string line;
     int number = 0;
+    size_t errors = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         auto fail = [&](const std::string& why) {
-            error = name + ":" + std::to_string(number) + ": " + why;
-            return std::nullopt;
+            if (errors++) error += "\n";
+            error += name + ":" + std::to_string(number) + ": " + why;
         };
-        if (script.lines.size() >= kMaxScriptLines) return fail("more than 100000 lines");
+        if (script.lines.size() >= kMaxScriptLines) {
+            fail("more than 100000 lines");
+            break;
+        }
         std::vector<std::string> words;
-        if (!tokenize(line, words)) return fail("unclosed quote");
-        if (words.size() < 3 || words[0] != "at") return fail("expected \"at SECONDS VERB ...\"");
+        if (!tokenize(line, words)) {
+            fail("unclosed quote");
+            continue;
+        }
+        if (words.size() < 3 || words[0] != "at") {
+            fail("expected \"at SECONDS VERB ...\"");
+            continue;
+        }
         ScriptLine sl;
         sl.lineNumber = number;
-        try {
-            size_t used = 0;
-            sl.at = std::stod(words[1], &used);
-            if (used != words[1].size() || !std::isfinite(sl.at) || sl.at < 0)
-                throw std::invalid_argument("");
-        } catch (...) {
-            return fail("\"" + words[1] + "\" is not a time in seconds");
+        auto at = parseFinite(words[1]);
+        if (!at || *at < 0 || *at > kMaxScriptSeconds) {
+            fail("\"" + words[1] + "\" is not a time in seconds from 0 to 86400");
+            continue;
         }
+        sl.at = *at;
         sl.verb = words[2];
         sl.args.assign(words.begin() + 3, words.end());
         const VerbRule* rule = nullptr;
         for (auto& r : kVerbs)
             if (sl.verb == r.verb) rule = &r;
-        if (!rule) return fail("unknown verb \"" + sl.verb + "\"");
-        if (sl.args.size() < rule->minArgs || sl.args.size() > rule->maxArgs)
-            return fail("wrong number of words after \"" + sl.verb + "\"");
-        if (sl.verb == "pref" && !isOneOf(sl.args[0], {"int", "float", "string", "fund"}))
-            return fail("pref takes int, float, string or fund");
-        if (sl.verb == "video" && !isOneOf(sl.args[0], {"complete", "cancel", "fail"}))
-            return fail("video takes complete, cancel or fail");
-        if (std::string why = checkInputLine(sl); !why.empty()) return fail(why);
+        if (!rule) {
+            fail("unknown verb \"" + sl.verb + "\"");
+            continue;
+        }
+        if (sl.args.size() < rule->minArgs || sl.args.size() > rule->maxArgs) {
+            fail("wrong number of words after \"" + sl.verb + "\"");
+            continue;
+        }
+        std::string why = checkLine(sl);
+        if (why.empty()) why = checkInputLine(sl);
+        if (!why.empty()) {
+            fail(why);
+            continue;
+        }
         script.lines.push_back(std::move(sl));
     }
+    if (errors) return std::nullopt;
     std::stable_sort(script.lines.begin(), script.lines.end(),
                      [](const ScriptLine& a, const ScriptLine& b) { return a.at < b.at; });
     return script;

@@ -15,6 +15,7 @@
 //   at 9 expect fill Canvas/Bars/Hunger 1 0.05  (an image's fill, within a tolerance)
 //   at 9 expect event "combo hit 3"              (a timeline line so far contains the text)
 //   at 9 expect pref int "1Hats 9" 1            (expect pref int|float|string KEY VALUE)
+//   at 1 timescale 0.5                (0 to 100)
 //   at 9 quit
 //   at 1 axis Horizontal 0.5          (held until changed; 0 releases; "Mouse X" needs quotes)
 //   at 1 button Jump down             (down, up, or tap: down for one frame, up the next)
@@ -23,7 +24,10 @@
 //   at 1 tap tag Enemy 2              (a finger taps where the main camera shows the third
 //                                     object tagged Enemy, lifted a frame later; or: tap object PATH)
 //   at 1 pointer 1 down               (button 0, 1 or 2: down, up, tap; or: pointer move X Y)
-// Times are seconds of unscaled game time from the start of the run.
+// Times are seconds of unscaled game time from the start of the run, at most a day. Every number
+// is checked against what reads it: saved integers and `expect pref int` take the 32-bit range,
+// funds and `expect coins` 64 bits, other numbers at most a million in size.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,11 +50,18 @@ constexpr size_t kMaxScriptBytes = 1u << 20;
 constexpr size_t kMaxScriptLines = 100000;
 constexpr int kMaxScriptFinger = 9;
 constexpr double kMaxScriptNumber = 1e6;
+constexpr double kMaxScriptSeconds = 86400;
+constexpr double kMaxScriptTimeScale = 100;
 
 // A finite number of at most kMaxScriptNumber in size, written whole.
 std::optional<double> parseScriptNumber(const std::string& s);
+// Any finite number, written whole.
+std::optional<double> parseFinite(const std::string& s);
+// A decimal whole number from `lo` to `hi`, written whole: "7abc" and "1e3" are not.
+std::optional<int64_t> parseInteger(const std::string& s, int64_t lo, int64_t hi);
 
-// Nullopt with `error` naming the file and line when the script is malformed.
+// Nullopt with `error` naming the file and line of every fault, one a line, when the script is
+// malformed. A UTF-8 byte-order mark before the first line is skipped.
 std::optional<PlayScript> parseScript(const std::string& text, const std::string& name, std::string& error);
 std::optional<PlayScript> loadScript(const std::filesystem::path& file, std::string& error);
 

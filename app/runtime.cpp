@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/animation/animator_controller_library.h"
 #include "platform/navigation/navigation_world.h"
@@ -14,53 +16,90 @@ std::filesystem::path defaultContentDir() {
 }
 
 namespace {
-void readBalances(const nlohmann::json& j, StartingBalances& out, const std::string& where, Log& log) {
+
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+
+// The wallet settings of `j` into `out`; what is wrong with them goes to `problems`.
+void readBalances(const nlohmann::json& j, StartingBalances& out, const std::string& where,
+                  std::vector<std::string>& problems) {
     if (!j.is_object() || !j.contains("wallet")) return;
     const auto& w = j["wallet"];
-    if (!w.is_object() || !w.contains("startingBalance") || !w["startingBalance"].is_object()) {
-        log.warning(where + ": wallet: expected {\"startingBalance\": {fund: amount}}");
+    if (!w.is_object() || !w.contains("startingBalance") || !w["startingBalance"].is_object() ||
+        w.size() != 1) {
+        problems.push_back(where + ": wallet: expected {\"startingBalance\": {fund: amount}}");
         return;
     }
     for (auto& [fund, amount] : w["startingBalance"].items()) {
-        if (!amount.is_number_integer()) {
-            log.warning(where + ": wallet.startingBalance." + fund + ": expected an integer");
+        bool fits = amount.is_number_integer() &&
+                    !(amount.is_number_unsigned() && amount.get<uint64_t>() > kInt64Max);
+        if (!fits) {
+            problems.push_back(where + ": wallet.startingBalance." + fund +
+                               ": expected a whole number of at most 64 bits");
             continue;
         }
         out[fund] = amount.get<int64_t>();
     }
 }
+
+std::vector<std::string> readConfig(const ContentLibrary& content, const std::filesystem::path& config,
+                                    StartingBalances& balances) {
+    std::vector<std::string> problems;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(config, ec)) {
+        problems.push_back(config.string() + ": no such settings file");
+        return problems;
+    }
+    std::string error;
+    auto j = content.readJson(config, error);
+    if (!j) {
+        problems.push_back(error);
+        return problems;
+    }
+    if (!j->is_object()) {
+        problems.push_back(config.string() + ": expected a record of settings");
+        return problems;
+    }
+    for (auto& [key, value] : j->items())
+        if (key != "wallet") problems.push_back(config.string() + ": " + key + ": not a setting of the game");
+    readBalances(*j, balances, config.string(), problems);
+    return problems;
+}
+
 }  // namespace
+
+std::string checkConfigFile(const ContentLibrary& content, const std::filesystem::path& config) {
+    StartingBalances ignored;
+    std::string out;
+    for (auto& p : readConfig(content, config, ignored)) out += (out.empty() ? "" : "\n") + p;
+    return out;
+}
 
 StartingBalances startingBalances(const ContentLibrary& content,
                                   const std::optional<std::filesystem::path>& config, Log& log) {
     StartingBalances balances{{"coins", 0}, {"cash", 0}};
-    readBalances(content.settings(), balances, "content/project.json", log);
+    std::vector<std::string> problems;
+    readBalances(content.settings(), balances, "content/project.json", problems);
+    for (auto& p : problems) log.warning(p);
     if (config) {
-        std::string error;
-        auto j = content.readJson(*config, error);
-        if (!j)
-            log.warning(error);
-        else
-            readBalances(*j, balances, config->string(), log);
+        std::string why = checkConfigFile(content, *config);
+        if (!why.empty()) throw std::runtime_error(why);
+        readConfig(content, *config, balances);
     }
     return balances;
 }
 
-Runtime::Runtime(const RuntimeOptions& options)
-    : engine_(options.seed), dataDir_(options.dataDir), content_(options.contentDir) {
+Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content_(options.contentDir) {
     engine_.log().setEcho(options.echoLog);
     for (auto& e : content_.settingsErrors()) engine_.log().error(e);
-    db_ = std::make_unique<Database>(dataDir_.path("prefs.db"), engine_.log());
-    prefs_ = std::make_unique<PrefStore>(*db_);
-    wallet_ =
-        std::make_unique<WalletStore>(*db_, startingBalances(content_, options.configFile, engine_.log()));
-    engine_.setService<PrefStore>(prefs_.get());
-    engine_.setService<WalletStore>(wallet_.get());
+    saved_ = std::make_unique<SavedState>(
+        options.dataDir, startingBalances(content_, options.configFile, engine_.log()), engine_.log());
+    engine_.setService<PrefStore>(&saved_->prefs());
+    engine_.setService<WalletStore>(&saved_->wallet());
     loader_ = std::make_unique<SceneLoader>(engine_, content_);
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
     physics_ = std::make_unique<PhysicsWorld>(engine_, content_.root() / "terrains");
     NavigationOptions navigation;
-    navigation.cacheFolder = dataDir_.path("navcache");
+    navigation.cacheFolder = saved_->dataDir().path("navcache");
     navigation_ = std::make_unique<NavigationWorld>(engine_, navigation);
     physicsGeometry_ = std::make_unique<PhysicsGeometrySource>(engine_);
     navigation_->addSource(*physicsGeometry_);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/saved_state.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
@@ -15,10 +16,6 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/rewarded_video.h"
-#include "platform/storage/data_directory.h"
-#include "platform/storage/database.h"
-#include "platform/storage/pref_store.h"
-#include "platform/storage/wallet_store.h"
 
 namespace pb {
 class AnimatorControllerLibrary;
@@ -44,8 +41,8 @@ class Runtime {
     ~Runtime();
 
     Engine& engine() { return engine_; }
-    PrefStore& prefs() { return *prefs_; }
-    WalletStore& wallet() { return *wallet_; }
+    PrefStore& prefs() { return saved_->prefs(); }
+    WalletStore& wallet() { return saved_->wallet(); }
     ContentLibrary& content() { return content_; }
     SceneManager& scenes() { return *scenes_; }
     // Rebuilt from the scene's geometry (or the cache) after every scene load.
@@ -56,15 +53,12 @@ class Runtime {
     ScriptedInputSource& scriptedInput() { return inputSource_; }
     // Rewarded videos end as the script says.
     ScriptedRewardedVideo& videos() { return videos_; }
-    const DataDirectory& dataDir() const { return dataDir_; }
+    const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
     Engine engine_;
-    DataDirectory dataDir_;
     ContentLibrary content_;
-    std::unique_ptr<Database> db_;
-    std::unique_ptr<PrefStore> prefs_;
-    std::unique_ptr<WalletStore> wallet_;
+    std::unique_ptr<SavedState> saved_;
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
@@ -76,7 +70,12 @@ class Runtime {
     std::unique_ptr<Input> input_;
 };
 
+// What is wrong with a settings file given by --config (it must exist and hold only settings
+// the game knows, each of the right kind), or nothing. The message names the file and the place.
+std::string checkConfigFile(const ContentLibrary& content, const std::filesystem::path& config);
+
 // Starting balances of the wallet: the project settings, then the config file's, which win.
+// Throws std::runtime_error naming the fault when the config file fails checkConfigFile.
 StartingBalances startingBalances(const ContentLibrary& content,
                                   const std::optional<std::filesystem::path>& config, Log& log);
 

@@ -1,12 +1,19 @@
 #include "app/cli.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/headless_player.h"
 #include "app/play_script.h"
+#include "app/saved_state.h"
 #include "test_world.h"
 
 namespace pb::app {
@@ -41,6 +48,177 @@ TEST(PrefsCommand, SetGetAndListKeepTypesApart) {
     EXPECT_NE(cli({"prefs", "get", "NoSuchKey", "--data-dir", d}), 0);
 }
 
+struct Captured {
+    int code;
+    std::string out, err;
+};
+
+Captured captured(std::vector<std::string> args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = cli(std::move(args));
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+TEST(CommandLine, FaultsAreNamedAndExitWithTwo) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    const std::string badJson = (dir.path() / "bad.json").string(),
+                      badShape = (dir.path() / "shape.json").string(),
+                      unknown = (dir.path() / "unknown.json").string(),
+                      big = (dir.path() / "big.json").string();
+    std::ofstream(badJson) << "{\"wallet\": ";
+    std::ofstream(badShape) << R"({"wallet": {"startingBalance": {"coins": "lots"}}})";
+    std::ofstream(unknown) << R"({"walet": {}})";
+    std::ofstream(big) << R"({"wallet": {"startingBalance": {"coins": 18446744073709551615}}})";
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"frob"}, "unknown command \"frob\""},
+        {{"--seed", "3", "frob", "x"}, "unknown command \"frob\""},
+        {{"prefs", "frob"}, "unknown prefs command \"frob\""},
+        {{"prefs", "set", "Level", "7abc"}, "\"7abc\" is not a whole number"},
+        {{"prefs", "set", "Level", "99999999999"}, "\"99999999999\" is not a whole number"},
+        {{"prefs", "set", "Level", ""}, "\"\" is not a whole number"},
+        {{"prefs", "set", "coins", "99999999999999999999", "--type", "fund"},
+         "is not a whole number of at most 64"},
+        {{"prefs", "set", "DayNightTime", "nan", "--type", "float"}, "\"nan\" is not a finite float"},
+        {{"prefs", "set", "DayNightTime", "1e39", "--type", "float"}, "\"1e39\" is not a finite float"},
+        {{"prefs", "set", "Level", "0.5", "--type", "float"},
+         "the game keeps \"Level\" as int; it cannot hold float"},
+        {{"prefs", "set", "Mode", "3"}, "the game keeps \"Mode\" as string"},
+        {{"prefs", "list", "--config", (dir.path() / "none.json").string()},
+         "none.json: no such settings file"},
+        {{"prefs", "list", "--config", badJson}, "bad.json: not valid JSON"},
+        {{"prefs", "list", "--config", badShape},
+         "shape.json: wallet.startingBalance.coins: expected a whole number"},
+        {{"prefs", "list", "--config", big},
+         "big.json: wallet.startingBalance.coins: expected a whole number"},
+        {{"prefs", "list", "--config", unknown}, "unknown.json: walet: not a setting of the game"},
+        {{"check-content", "--config", unknown}, "unknown.json: walet: not a setting of the game"},
+        {{"--seed", "12abc", "prefs", "list"}, "--seed: not a whole number"},
+        {{"play", "--headless", "--seconds", "nan"}, "--seconds: not a number of seconds"},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-dir", d});
+        auto r = captured(args);
+        EXPECT_EQ(r.code, 2) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+    auto r = captured({"prefs", "list", "--data-dir", ""});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--data-dir: must not be empty"), std::string::npos) << r.err;
+    r = captured({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("pawbound ", 0), 0u) << r.out;
+}
+
+TEST(PrefsCommand, GetReadsFundsDeleteRemovesAndListEscapes) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    ASSERT_EQ(cli({"prefs", "set", "coins", "9223372036854775807", "--type", "fund", "--data-dir", d}), 0);
+    ASSERT_EQ(
+        cli({"prefs", "set", "Note", "a\nfund cash = 999\x1b[2J\\", "--type", "string", "--data-dir", d}), 0);
+    ASSERT_EQ(cli({"prefs", "set", "Custom", "-2147483648", "--data-dir", d}), 0);
+
+    auto r = captured({"prefs", "get", "coins", "--data-dir", d});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "9223372036854775807\n");
+    r = captured({"prefs", "list", "--data-dir", d});
+    EXPECT_NE(r.out.find("Note (string) = a\\nfund cash = 999\\x1b[2J\\\\\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nfund cash = 999"), std::string::npos) << "a value must not fake a line";
+
+    r = captured({"prefs", "set", "Custom", "x", "--type", "string", "--data-dir", d});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("\"Custom\" holds int; delete it first"), std::string::npos) << r.err;
+    EXPECT_EQ(cli({"prefs", "delete", "Custom", "--data-dir", d}), 0);
+    EXPECT_EQ(cli({"prefs", "set", "Custom", "x", "--type", "string", "--data-dir", d}), 0);
+    EXPECT_EQ(cli({"prefs", "delete", "Note", "--data-dir", d}), 0);
+    r = captured({"prefs", "delete", "Note", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\"Note\" is not saved"), std::string::npos) << r.err;
+    r = captured({"prefs", "get", "Note", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+}
+
+// The executable itself, through a shell, for what only a process shows: its exit status and
+// its standard output going somewhere that cannot take it.
+int shell(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, AFullStandardOutputIsAnError) {
+    test::TempDir dir;
+    const std::string exe = PB_PAWBOUND_EXE, d = dir.path().string(), err = (dir.path() / "err.txt").string();
+    for (const char* args : {"prefs list", "--version", "check-content", "prefs get HP"}) {
+        EXPECT_EQ(shell(exe + " " + args + " --data-dir '" + d + "' >/dev/full 2>'" + err + "'"), 1) << args;
+        std::ifstream in(err);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("pawbound: cannot write to standard output"), std::string::npos)
+            << args << ": " << text;
+    }
+}
+
+// Starts headless play without a script, waits for its first scene, then stops it with `signal`.
+TEST(CommandLine, ASignalEndsPlayWithTheWholeTimeline) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        test::TempDir dir;
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            std::string d = dir.path().string();
+            execl(PB_PAWBOUND_EXE, "pawbound", "play", "--headless", "--data-dir", d.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        std::string out;
+        char buf[4096];
+        bool signalled = false;
+        for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) {
+            out.append(buf, static_cast<size_t>(n));
+            if (!signalled && out.find("loaded\n") != std::string::npos) {
+                kill(pid, signal);
+                signalled = true;
+            }
+        }
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        EXPECT_TRUE(out.ends_with("stopped: interrupted by " + name + "\nend: scene \"MainMenu\", coins 0\n"))
+            << out;
+    }
+}
+
+TEST(SavedStateTest, OpensTheSavedValuesAndWalletWithoutAWorld) {
+    test::TempDir dir;
+    Log log;
+    log.setEcho(false);
+    {
+        SavedState saved(dir.path(), {{"coins", 40}}, log);
+        EXPECT_EQ(saved.wallet().getFunds("coins"), 40);
+        EXPECT_TRUE(saved.prefs().setInt("Level", 3));
+        EXPECT_TRUE(saved.wallet().setFunds("cash", 7));
+    }
+    SavedState again(dir.path(), {}, log);
+    EXPECT_EQ(again.prefs().getInt("Level"), 3);
+    EXPECT_EQ(again.wallet().getFunds("cash"), 7);
+    EXPECT_TRUE(again.prefs().deleteKey("Level"));
+    EXPECT_FALSE(again.prefs().hasKey("Level"));
+}
+
 TEST(PlayScript, MalformedLinesAreNamed) {
     struct Case {
         const char* text;
@@ -65,6 +243,194 @@ TEST(PlayScript, MalformedLinesAreNamed) {
     EXPECT_EQ(ok->lines[0].verb, "expect");
     EXPECT_EQ(ok->lines[0].args[1], "Canvas/A B");
     EXPECT_EQ(ok->lines[0].args[2], "two words");
+}
+
+TEST(PlayScript, EveryNumberIsRangeCheckedAndEveryFaultNamed) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"at 0 pref int X 99999999999999999999",
+         "demo:1: \"99999999999999999999\" is not a whole number from -2147483648"},
+        {"at 0 pref int X 2147483648", "demo:1: \"2147483648\" is not a whole number"},
+        {"at 0 pref int X 7abc", "demo:1: \"7abc\" is not a whole number"},
+        {"at 0 pref fund coins 99999999999999999999",
+         "demo:1: \"99999999999999999999\" is not a whole number from -9223372036854775808"},
+        {"at 0 pref float X 1e400", "demo:1: \"1e400\" is not a number"},
+        {"at 0 timescale 1e30", "demo:1: \"1e30\" is not a time scale from 0 to 100"},
+        {"at 0 timescale -1", "demo:1: \"-1\" is not a time scale"},
+        {"at 0 timescale nan", "demo:1: \"nan\" is not a time scale"},
+        {"at 1e400 quit", "demo:1: \"1e400\" is not a time in seconds"},
+        {"at 90000 quit", "demo:1: \"90000\" is not a time in seconds from 0 to 86400"},
+        {"at nan quit", "demo:1: \"nan\" is not a time"},
+        {"at 0 send A Op 3000000000", "demo:1: \"3000000000\" is not a whole number"},
+        {"at 0 send A Op 1e400", "demo:1: \"1e400\" is not a number"},
+        {"at 0 expect coins 1.5", "demo:1: \"1.5\" is not a whole number"},
+        {"at 0 expect coins >= 99999999999999999999",
+         "demo:1: \"99999999999999999999\" is not a whole number"},
+        {"at 0 expect coins > 5", "demo:1: expect coins takes N or >= N"},
+        {"at 0 expect position A 1 2 nan 0.1", "demo:1: \"nan\" is not a number"},
+        {"at 0 expect fill A 1 -0.1", "demo:1: \"-0.1\" is not a tolerance"},
+        {"at 0 expect pref int K 1x", "demo:1: \"1x\" is not a whole number"},
+        {"at 0 expect bogus", "demo:1: unknown expectation \"bogus\""},
+        {"at 0 expect scene", "demo:1: expect scene takes 1 word"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, "demo", error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+    std::string error;
+    EXPECT_FALSE(parseScript("at x quit\nat 1 quit\nat 1 jump\n# note\nat 2 pref int X 1.5", "demo", error));
+    EXPECT_EQ(error,
+              "demo:1: \"x\" is not a time in seconds from 0 to 86400\n"
+              "demo:3: unknown verb \"jump\"\n"
+              "demo:5: \"1.5\" is not a whole number from -2147483648 to 2147483647");
+    auto bom = parseScript(
+        "\xEF\xBB\xBF"
+        "at 1 send A Op -2147483648\r\nat 2 pref fund coins 9223372036854775807",
+        "demo", error);
+    ASSERT_TRUE(bom) << error;
+    EXPECT_EQ(bom->lines.size(), 2u);
+}
+
+// A content folder of one small scene, so that a run of minutes takes a moment.
+struct TinyContent {
+    TinyContent() {
+        std::filesystem::create_directories(dir.path() / "scenes");
+        std::ofstream(dir.path() / "project.json") << R"({"scenes": ["Map"]})";
+        std::ofstream(dir.path() / "scenes" / "Map.json")
+            << R"({"scene": "Map", "objects": [{"name": "Box"}]})";
+    }
+    RuntimeOptions options() const {
+        RuntimeOptions o;
+        o.contentDir = dir.path();
+        o.dataDir = data.path();
+        o.echoLog = false;
+        return o;
+    }
+    test::TempDir dir;
+    test::TempDir data;
+};
+
+TEST(HeadlessPlay, ScriptRunsToItsLastLineOrSaysWhatSecondsCut) {
+    struct Case {
+        const char* script;
+        std::optional<double> seconds;
+        int exitCode;
+        std::vector<const char*> timeline;
+    } cases[] = {
+        {"at 0.5 expect scene Map\nat 75 expect coins 5",
+         {},
+         1,
+         {"expect failed (line 2): coins are 0", "stopped: the script's last line ran"}},
+        {"at 0.5 expect scene Map\nat 75 expect coins 5\nat 80 quit",
+         2,
+         0,
+         {"stopped: --seconds 2 reached; 2 script lines not run, from line 2"}},
+        {"at 1 expect coins >= 2147483648", {}, 1, {"expect failed (line 1): coins are 0"}},
+        {"at 0 pref fund coins 9223372036854775807\nat 1 expect coins >= 2147483648",
+         {},
+         0,
+         {"stopped: the script's last line ran", "coins 9223372036854775807"}},
+        {"at 0 pref int X 2147483647\nat 0 pref int Y -2147483648\nat 1 expect pref int X 2147483647\n"
+         "at 1 expect pref int Y -2147483648",
+         {},
+         0,
+         {"stopped: the script's last line ran"}},
+        {"at 1 send Nobody Hello\nat 1 send Box Hello",
+         {},
+         0,
+         {"send Hello to Nobody ignored (line 1): no object there", "send Hello to Box: no such operation"}},
+        {"at 1 quit\nat 2 expect coins 5", {}, 0, {"stopped: quit (line 1)"}},
+        {"at 0.2 timescale 100\nat 3 expect scene Map", {}, 0, {"stopped: the script's last line ran"}},
+    };
+    for (auto& c : cases) {
+        TinyContent content;
+        Runtime rt(content.options());
+        std::string error;
+        HeadlessOptions h;
+        h.script = parseScript(c.script, "t", error);
+        ASSERT_TRUE(h.script) << error;
+        h.seconds = c.seconds;
+        std::ostringstream out;
+        EXPECT_EQ(runHeadless(rt, h, out), c.exitCode) << out.str();
+        for (const char* line : c.timeline) EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("end: scene \"Map\""), std::string::npos) << out.str();
+    }
+}
+
+TEST(PlayCommand, SecondsMustBeAFiniteTimeWithinADay) {
+    test::TempDir dir;
+    for (const char* bad : {"nan", "inf", "-1", "86401", "1e400", "5s"})
+        EXPECT_NE(cli({"play", "--headless", "--seconds", bad, "--data-dir", dir.path().string()}), 0) << bad;
+}
+
+// A small valid content folder, then one file written over it.
+struct ContentCase {
+    const char* name;
+    const char* file;  // relative to the content folder; empty: the folder is missing
+    const char* text;
+    const char* error;
+};
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
+    const ContentCase cases[] = {
+        {"number too large", "templates/Crate.json",
+         "{\"template\": \"Crate\",\n \"object\": {\"name\": \"Crate\", \"position\": [1e400, 0, 0]}}",
+         "templates/Crate.json:2: not valid JSON"},
+        {"missing folder", "", "", "/nonexistent-content: no content folder there"},
+        {"too few heights in a height map", "terrains/Hill.json", R"({"resolution": 3, "heights": [0, 0.5]})",
+         "terrains/Hill.json: terrain has 2 heights, its resolution 3 needs 9"},
+        {"too few heights in a scene", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Land", "children": [{"name": "Ground",
+             "components": [{"type": "Terrain", "resolution": 3, "heights": [0.5]}]}]}]})",
+         "scenes/Map.json: Land/Ground: Terrain.heights: terrain has 1 heights"},
+        {"missing height map", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Ground", "components": [{"type": "Terrain", "heightmap": "Dunes"}]}]})",
+         "scenes/Map.json: Ground: Terrain.heightmap: "},
+        {"bad default state", "animators/Fox.json",
+         R"({"states": [{"name": "idle", "length": 1}], "defaultState": "sleep"})",
+         "animators/Fox.json: defaultState: no state named \"sleep\""},
+        {"broken settings", "project.json", R"({"scenes": ["Map"], "tags": ["Crate")",
+         "project.json: not valid JSON"},
+        {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump", "scripts/demo.txt:2: unknown verb"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir, data;
+        const auto root = dir.path() / "content";
+        writeFile(root / "project.json", R"({"scenes": ["Map"], "tags": ["Crate"]})");
+        writeFile(root / "scenes/Map.json",
+                  R"({"scene": "Map", "objects": [{"name": "Box", "tag": "Crate"}]})");
+        std::string folder = root.string();
+        if (*c.file)
+            writeFile(root / c.file, c.text);
+        else
+            folder = "/nonexistent-content";
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cli({"check-content", "--content", folder}), 1) << c.name;
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.name << ":\n" << err;
+        EXPECT_NE(out.find(", 1 errors"), std::string::npos) << c.name << ": one fault, one error\n" << err;
+
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cli({"play", "--headless", "--seconds", "0.5", "--content", folder, "--data-dir",
+                       data.path().string()}),
+                  1)
+            << c.name;
+        testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.name << ":\n" << err;
+        EXPECT_NE(err.find("not playing: 1 content errors"), std::string::npos) << c.name << ":\n" << err;
+    }
 }
 
 std::string playDemo(uint64_t seed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace pb {
 
@@ -645,7 +646,17 @@ void Engine::frame(float dt) {
 
     fixedAccumulator_ += t.deltaTime;
     const float frameDelta = t.deltaTime;
+    const int maxSteps =
+        t.fixedDeltaTime > 0
+            ? std::max(1, static_cast<int>(std::ceil(t.maximumDeltaTime / t.fixedDeltaTime - 1e-4)))
+            : 0;
+    int steps = 0;
     while (t.fixedDeltaTime > 0 && fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
+        if (steps++ == maxSteps) {
+            // Catching up would only fall further behind; the step's phase is kept.
+            fixedAccumulator_ = std::fmod(fixedAccumulator_, static_cast<double>(t.fixedDeltaTime));
+            break;
+        }
         fixedAccumulator_ -= t.fixedDeltaTime;
         t.inFixedStep = true;
         t.fixedTime += t.fixedDeltaTime;

@@ -6,7 +6,8 @@
 //   1. time advances; components enabled since the last frame join the dispatch lists
 //   2. input                                   (FrameSystem::beginFrame)
 //   3. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
-//                                              (FrameSystem::physicsStep)
+//                                              (FrameSystem::physicsStep); at most
+//      Time::maximumDeltaTime of them a frame, the rest of the scaled time dropped
 //   4. pending Start calls
 //   5. Update
 //   6. sequences whose wait is over resume

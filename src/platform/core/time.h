@@ -14,7 +14,9 @@ struct Time {
     float smoothDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
-    float maximumDeltaTime = 1.f / 3.f;  // a long hitch runs at most this much simulation
+    // A long hitch runs at most this much simulation, and a frame at most this much of fixed
+    // steps: scaled time beyond it is dropped, so a huge time scale slows the game, never hangs it.
+    float maximumDeltaTime = 1.f / 3.f;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
 };

@@ -85,7 +85,40 @@ bool readHeightmap(const std::filesystem::path& file, int& res, std::vector<floa
     return true;
 }
 
+bool readNamedHeightmap(const std::filesystem::path& folder, const std::string& name, int& res,
+                        std::vector<float>& out, std::string& error) {
+    if (folder.empty()) {
+        error = "terrain height map \"" + name + "\" cannot be found without a terrain folder";
+        return false;
+    }
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.starts_with(".")) {
+        error = "terrain height map name \"" + name + "\" must be a plain name";
+        return false;
+    }
+    return readHeightmap(folder / (name + ".json"), res, out, error);
+}
+
 }  // namespace
+
+std::string Terrain::checkData(int resolution, const std::vector<float>& heights,
+                               const std::string& heightmap, const std::filesystem::path& terrainDir) {
+    std::string problem;
+    std::vector<float> data;
+    if (!heights.empty())
+        validSamples(resolution, heights, problem);
+    else if (!heightmap.empty())
+        readNamedHeightmap(terrainDir, heightmap, resolution, data, problem);
+    return problem;
+}
+
+std::string Terrain::checkHeightmapFile(const std::filesystem::path& file) {
+    std::string problem;
+    int res = 0;
+    std::vector<float> data;
+    readHeightmap(file, res, data, problem);
+    return problem;
+}
 
 bool Terrain::ensureLoaded(std::string* error) const {
     const Source now{resolution, heights.size(), heights.data(), heightmap};
@@ -106,13 +139,8 @@ bool Terrain::ensureLoaded(std::string* error) const {
         ok = validSamples(res, data, problem);
     } else if (!heightmap.empty()) {
         const PhysicsWorld* world = gameObject().engine().service<PhysicsWorld>();
-        if (!world || world->terrainDir().empty())
-            problem = "terrain height map \"" + heightmap + "\" cannot be found without a terrain folder";
-        else if (heightmap.find('/') != std::string::npos || heightmap.find('\\') != std::string::npos ||
-                 heightmap.starts_with("."))
-            problem = "terrain height map name \"" + heightmap + "\" must be a plain name";
-        else
-            ok = readHeightmap(world->terrainDir() / (heightmap + ".json"), res, data, problem);
+        ok = readNamedHeightmap(world ? world->terrainDir() : std::filesystem::path(), heightmap, res, data,
+                                problem);
     } else {
         ok = true;
         res = 2;

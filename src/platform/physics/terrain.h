@@ -7,6 +7,7 @@
 //                used when "heights" is empty (resolved through the PhysicsWorld's terrain folder)
 // A terrain without data is flat at its object's height. Each grid cell is two triangles split by
 // the diagonal from (x, z+1) to (x+1, z), the same surface the TerrainCollider collides with.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class Terrain : public Component {
     // Loads the height-map file when needed; false with `error` set when it cannot be used.
     bool ensureLoaded(std::string* error = nullptr) const;
     uint64_t dataVersion() const { return dataVersion_; }
+
+    // What is wrong with terrain data as content gives it (empty when it can be used), found
+    // without a world, so that content checks catch what would otherwise show only in play.
+    static std::string checkData(int resolution, const std::vector<float>& heights,
+                                 const std::string& heightmap, const std::filesystem::path& terrainDir);
+    static std::string checkHeightmapFile(const std::filesystem::path& file);
 
     ~Terrain() override;
     void OnEnable() override;

@@ -32,6 +32,7 @@ ContentLibrary::ContentLibrary(fs::path root) : root_(std::move(root)) {
     auto j = readJson(project, error);
     if (!j) {
         settingsErrors_.push_back(error);
+        settingsRead_ = false;
         return;
     }
     settings_ = *j;
@@ -136,6 +137,20 @@ std::optional<nlohmann::json> ContentLibrary::readJson(const fs::path& file, std
         return j;
     } catch (const nlohmann::json::parse_error& e) {
         error = where + ": not valid JSON (" + e.what() + ")";
+        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("1e400") comes without a position; find its line.
+        error = where + ": not valid JSON (" + e.what() + ")";
+        const std::string what = e.what(), text = buf.str();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        if (open != std::string::npos && close > open + 1) {
+            size_t at = text.find(what.substr(open + 1, close - open - 1));
+            if (at != std::string::npos) {
+                size_t line = 1 + static_cast<size_t>(std::count(
+                                      text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+                error = where + ":" + std::to_string(line) + ": not valid JSON (" + e.what() + ")";
+            }
+        }
         return std::nullopt;
     }
 }

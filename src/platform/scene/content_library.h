@@ -41,6 +41,9 @@ class ContentLibrary {
     int layerIndex(const std::string& name) const;
     bool tagKnown(const std::string& tag) const;
     const std::vector<std::string>& settingsErrors() const { return settingsErrors_; }
+    // False when project.json exists but could not be read at all, so that tags, layers and the
+    // build list are the built-in ones and any check of other files against them is moot.
+    bool settingsRead() const { return settingsRead_; }
     const nlohmann::json& settings() const { return settings_; }
 
     std::vector<std::string> listNames(const std::string& folder) const;
@@ -52,6 +55,7 @@ class ContentLibrary {
     std::vector<std::string> layers_;
     std::vector<std::string> tags_;
     std::vector<std::string> settingsErrors_;
+    bool settingsRead_ = true;
     std::map<std::string, std::unique_ptr<nlohmann::json>> templates_;
 };
 

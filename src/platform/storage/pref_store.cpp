@@ -15,6 +15,7 @@ constexpr std::string_view kCreateTable =
 constexpr std::string_view kSelectValue = "SELECT value FROM prefs WHERE key = ?1 AND type = ?2";
 constexpr std::string_view kSelectType = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr std::string_view kSelectAll = "SELECT key, type, value FROM prefs ORDER BY key";
+constexpr std::string_view kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr std::string_view kUpsert =
     "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -115,6 +116,16 @@ bool PrefStore::write(std::string_view key, PrefType type, const V& value) {
         return true;
     } catch (const Database::Error& e) {
         db_.log().error("could not save value " + quoted(key) + ": " + e.what());
+        return false;
+    }
+}
+
+bool PrefStore::deleteKey(std::string_view key) {
+    try {
+        db_.run(kDelete, key);
+        return true;
+    } catch (const Database::Error& e) {
+        db_.log().error("could not delete saved value " + quoted(key) + ": " + e.what());
         return false;
     }
 }

@@ -45,6 +45,10 @@ class PrefStore {
     std::string getString(std::string_view key, std::string_view def = "") const;
     bool setString(std::string_view key, std::string_view value);
 
+    // Removes the key, so that it reads its default again. True when nothing of it is left
+    // (also when it was not there); false, with an error logged, when that cannot be saved.
+    bool deleteKey(std::string_view key);
+
     bool hasKey(std::string_view key) const { return typeOf(key).has_value(); }
     std::optional<PrefType> typeOf(std::string_view key) const;
     // Every entry, sorted by key bytes.

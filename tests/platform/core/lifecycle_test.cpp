@@ -26,6 +26,11 @@ struct Probe : Component {
     void OnDestroy() override { note("OnDestroy"); }
 };
 
+struct FixedCounter : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
 struct UpdateOnly : Component {
     int updates = 0;
     void Update() override { ++updates; }
@@ -186,6 +191,25 @@ TEST_F(Lifecycle, DelayedDestroyWaitsScaledTime) {
     world.engine.time().timeScale = 1;
     world.seconds(0.2f);
     EXPECT_FALSE(ref);
+}
+
+// Fixed steps catch up on a slow frame, but never more than a frame's worth of simulation: a huge
+// time scale drops the excess instead of stepping for ever.
+TEST_F(Lifecycle, FixedStepsCatchUpAtMostMaximumDeltaTimePerFrame) {
+    struct Case {
+        float frameStep, timeScale;
+        int frames, steps;
+    } cases[] = {
+        {0.02f, 1, 50, 50},    {1.f / 60, 1, 60, 50},    {1.f / 3, 1, 3, 50},   {1.f, 1, 1, 16},
+        {1.f / 60, 4, 15, 50}, {1.f / 60, 1e30f, 2, 34}, {0.02f, 1e30f, 1, 17},
+    };
+    for (const auto& c : cases) {
+        TestWorld w;
+        auto& counter = *w.make<FixedCounter>("f").getComponent<FixedCounter>();
+        w.engine.time().timeScale = c.timeScale;
+        for (int i = 0; i < c.frames; ++i) w.engine.frame(c.frameStep);
+        EXPECT_EQ(counter.steps, c.steps) << c.frameStep << " x" << c.timeScale;
+    }
 }
 
 TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
