@@ -49,7 +49,8 @@ class RawCrowd {
     bool load(VillageFight& f) {
         pb::app::Runtime& rt = f.runtime();
         std::string problem;
-        auto tiles = pb::NavMeshCache(rt.dataDir().path("navcache")).load(rt.navigation().lastBuild().key, problem);
+        auto tiles =
+            pb::NavMeshCache(rt.dataDir().path("navcache")).load(rt.navigation().lastBuild().key, problem);
         if (!tiles || tiles->empty()) return false;
         dtNavMeshParams p;
         std::memset(&p, 0, sizeof p);

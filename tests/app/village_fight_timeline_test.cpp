@@ -49,9 +49,11 @@ class Recorder {
         e.log().clear();
         for (const char* path : {"Clan/Bruno", "Clan/Duke", "Clan/Pet"})
             if (GameObject* go = e.find(path)) lines.push_back(describe(path, *go));
-        if (auto* qm = game::QuestManager::ins; qm && qm->Player) lines.push_back(describe("dog", *qm->Player));
+        if (auto* qm = game::QuestManager::ins; qm && qm->Player)
+            lines.push_back(describe("dog", *qm->Player));
         int i = 0;
-        for (GameObject* wolf : fight_.liveWolves()) lines.push_back(describe("wolf " + std::to_string(i++), *wolf));
+        for (GameObject* wolf : fight_.liveWolves())
+            lines.push_back(describe("wolf " + std::to_string(i++), *wolf));
     }
 
     std::vector<std::string> lines;

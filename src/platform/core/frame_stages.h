@@ -11,7 +11,7 @@
 namespace pb {
 
 enum class FrameStage : uint8_t {
-    Input,  // time, the dispatch lists, FrameSystem::beginFrame
+    Input,       // time, the dispatch lists, FrameSystem::beginFrame
     FixedSteps,  // FixedUpdate and the physics steps with their events
     Start,
     Update,

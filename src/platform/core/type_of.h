@@ -71,7 +71,8 @@ T* componentAs(Component* c) {
                        : TypeInfo::kCastNone;
             type->learnCast(id, offset);
         }
-        return offset == TypeInfo::kCastNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+        return offset == TypeInfo::kCastNone ? nullptr
+                                             : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
     }
 }
 

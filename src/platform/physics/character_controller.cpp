@@ -129,7 +129,13 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
     // `from`, `to`: the swept shape's centre; `radius`, `halfSegment`: its size as an upright capsule.
     ControllerSweep(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir,
                     const btVector3& from, const btVector3& to, float radius, float halfSegment)
-        : impl_(impl), self_(self), dir_(dir), from_(from), to_(to), radius_(radius), halfSegment_(halfSegment) {}
+        : impl_(impl),
+          self_(self),
+          dir_(dir),
+          from_(from),
+          to_(to),
+          radius_(radius),
+          halfSegment_(halfSegment) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return blocks(impl_, self_, o) && !certainlyApart(o, from_, to_, radius_, halfSegment_, 0);
@@ -237,7 +243,8 @@ class Mover {
         if (dist <= kTiny) return out;
         btTransform a(btQuaternion::getIdentity(), toBt(from));
         btTransform b(btQuaternion::getIdentity(), toBt(from + dir * dist));
-        ControllerSweep cb(impl_, self_, toBt(dir), a.getOrigin(), b.getOrigin(), shapeRadius(shape), halfSegment);
+        ControllerSweep cb(impl_, self_, toBt(dir), a.getOrigin(), b.getOrigin(), shapeRadius(shape),
+                           halfSegment);
         impl_.world->convexSweepTest(shape, a, b, cb, 0);
         if (!cb.object) return out;
         out.hit = true;

@@ -116,7 +116,8 @@ TEST_F(Lifecycle, FrameStagesCountOnlyFramesRunWhileAttached) {
     EXPECT_EQ(stages.frames(), 3u);
     double total = 0;
     for (size_t s = 0; s < kFrameStageCount; ++s) {
-        EXPECT_GE(stages.seconds(static_cast<FrameStage>(s)), 0) << frameStageName(static_cast<FrameStage>(s));
+        EXPECT_GE(stages.seconds(static_cast<FrameStage>(s)), 0)
+            << frameStageName(static_cast<FrameStage>(s));
         total += stages.seconds(static_cast<FrameStage>(s));
     }
     EXPECT_GT(total, 0);
