@@ -593,7 +593,19 @@ void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
     for (auto& c : go.components())
         if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
             syncRecord(*static_cast<ColliderRecord*>(col->entry_), false);
-    if (go.transform().childCount() > 0) {
+    // Most moved objects (a creature with its markers and attack points) have nothing physical
+    // below them: a look at the few descendants spares the scans of every child record and body.
+    auto physicalBelow = [](auto& self, const GameObject& at) -> bool {
+        for (const GameObject* child : at.transform().children()) {
+            for (auto& c : child->components())
+                if (auto* col = componentAs<Collider>(c.get());
+                    col ? col->entry_ != nullptr : componentAs<Rigidbody>(c.get()) != nullptr)
+                    return true;
+            if (self(self, *child)) return true;
+        }
+        return false;
+    };
+    if (go.transform().childCount() > 0 && physicalBelow(physicalBelow, go)) {
         for (size_t i = 0; i < childRecords.size(); ++i) {
             ColliderRecord* r = childRecords[i];
             if (r->object != &go && r->object->transform().isChildOf(go.transform())) syncRecord(*r, false);
