@@ -1,11 +1,13 @@
 #pragma once
 // A small world for tests: fixed frame step, seeded random, a temporary data directory and the
-// log kept quiet but readable.
+// log kept quiet but readable. The program's shared statics are as at start while it lives, and
+// put back when it goes, so no test sees what another left behind.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 
 namespace pb::test {
 
@@ -24,7 +26,13 @@ class TempDir {
 class TestWorld {
   public:
     static constexpr float kFrame = 1.f / 60.f;
-    explicit TestWorld(uint64_t seed = 7) : engine(seed) { engine.log().setEcho(false); }
+    explicit TestWorld(uint64_t seed = 7) : engine(seed) {
+        resetSharedStatics();
+        engine.log().setEcho(false);
+    }
+    ~TestWorld() { resetSharedStatics(); }
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
 
     // Runs `n` frames of the fixed frame step.
     void frames(int n = 1) {

@@ -18,18 +18,21 @@ void Rotation::Start() {
 
 void Rotation::Update() {
     const float dt = engine().time().deltaTime;
+    if (time <= 0) {
+        if (isbool) {
+            rotationSpeed = -rotationSpeed;
+        } else {
+            isbool = true;
+            rotationSpeed = rotationSpeed * 3.f;
+        }
+        time = temp;
+    }
+    // The reversal frame turns too: a frame spent only flipping would lengthen every period by
+    // one frame and the swing would drift off its centre over time.
     if (time > 0) {
         transform().rotate(rotationSpeed * dt);
         time -= dt;
-        return;
     }
-    if (isbool) {
-        rotationSpeed = -rotationSpeed;
-    } else {
-        isbool = true;
-        rotationSpeed = rotationSpeed * 3.f;
-    }
-    time = temp;
 }
 
 }  // namespace pb::game

@@ -2,7 +2,8 @@
 // A swing: turns its object about its own axes at rotationSpeed for `time` seconds, then
 // reverses and starts the period again. With isbool cleared, the first period's end triples
 // the speed instead (and sets isbool), so only later periods reverse. The frame that finds the
-// period over turns nothing; it only flips the speed and restarts the count.
+// period over flips the speed, restarts the count and turns at the new speed, so a period lasts
+// exactly as many frames as it turns. A period of 0 or less never turns.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 

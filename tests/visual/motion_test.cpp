@@ -40,16 +40,17 @@ TEST(RotateObjectC, TurnsAboutItsOwnAxesAtDegreesPerSecond) {
 }
 
 TEST(Rotation, SwingsAndReversesEachPeriod) {
-    // Period 1 s at 10 degrees a second, in quarter-second frames: four frames turn, the fifth
-    // only flips the speed. Yaw after each period, and the speed it leaves behind.
+    // Period 1 s at 10 degrees a second, in quarter-second frames: four frames per period, the
+    // first of each later period turning at the new speed. Yaw after each period, and the speed
+    // it turned at.
     struct Case {
         bool isbool;
         float yaw[3];
         float speed[3];
     } cases[] = {
-        {true, {10, 0, 10}, {-10, 10, -10}},
+        {true, {10, 0, 10}, {10, -10, 10}},
         // Cleared: the first period's end triples the speed, later ones reverse it.
-        {false, {10, 40, 10}, {30, -30, 30}},
+        {false, {10, 40, 10}, {10, 30, -30}},
     };
     for (auto& c : cases) {
         TestWorld w;
@@ -59,14 +60,30 @@ TEST(Rotation, SwingsAndReversesEachPeriod) {
         r->time = 1;
         r->isbool = c.isbool;
         for (int period = 0; period < 3; ++period) {
-            quarterFrames(w, 5);
+            quarterFrames(w, 4);
             EXPECT_LT(angleBetween(go.transform().rotation(), Quat::euler({0, c.yaw[period], 0})), 0.01f)
                 << "isbool " << c.isbool << " period " << period;
             EXPECT_FLOAT_EQ(r->rotationSpeed.y, c.speed[period])
                 << "isbool " << c.isbool << " period " << period;
-            EXPECT_FLOAT_EQ(r->time, 1);
+            EXPECT_FLOAT_EQ(r->time, 0);
         }
         EXPECT_TRUE(r->isbool);
+    }
+}
+
+// A 10 s swing at 24 degrees a second stays on its triangle over 30 s, at the usual frame steps.
+TEST(Rotation, ASwingKeepsItsPhaseOverManyPeriods) {
+    for (float step : {0.02f, 1.f / 60.f}) {
+        SCOPED_TRACE(step);
+        TestWorld w;
+        auto& go = w.make<Rotation>("swing");
+        auto* r = go.getComponent<Rotation>();
+        r->rotationSpeed = {0, 24, 0};
+        r->time = 10;
+        const int frames = static_cast<int>(std::lround(30 / step));
+        for (int i = 0; i < frames; ++i) w.engine.frame(step);
+        // Forward, back, forward: 240 degrees from the start at 30 s.
+        EXPECT_LT(angleBetween(go.transform().rotation(), Quat::euler({0, 240, 0})), 0.3f);
     }
 }
 

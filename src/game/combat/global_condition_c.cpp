@@ -1,9 +1,18 @@
 #include "game/combat/global_condition_c.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 #include "platform/scene/scene_loader.h"
 
 namespace pb::game {
+
+static const bool statics = registerStaticReset([] {
+    GlobalConditionC::eventVar.fill(0);
+    GlobalConditionC::freezeAll = false;
+    GlobalConditionC::freezePlayer = false;
+    GlobalConditionC::interacting = false;
+    GlobalConditionC::playerId = 0;
+});
 
 static const bool registered =
     registerComponent<GlobalConditionC>("GlobalConditionC", [](TypeBuilder<GlobalConditionC>& t) {

@@ -3,8 +3,8 @@
 // reaches its value: creates, shows or removes an object and sends it a message.
 //
 // Contract:
-// - The statics live for the whole program; nothing resets them but the program's start (tests
-//   reset them themselves).
+// - The statics live for the whole program; nothing in the game resets them but the program's
+//   start. resetSharedStatics (platform/core/shared_statics.h) puts them back to those values.
 // - Start checks when checkFromStart, Update checks every frame when keepUpdate. A pass with
 //   destroyWhenPass destroys the component's object at the end of the frame.
 // - `targetObject` is the scene object that Enable and Delete act on; Spawn creates

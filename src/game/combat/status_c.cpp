@@ -6,19 +6,20 @@
 
 #include "game/combat/creatures/ai_friend_c.h"
 #include "game/combat/creatures/ai_set_c.h"
-#include "game/combat/player/character_motor_c.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/combat/damage_popup_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar_canvas_c.h"
-#include "game/combat/creatures/patrolling_ai_c.h"
+#include "game/combat/player/character_motor_c.h"
+#include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/mechanics/spawn_system.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/core/reflection.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_controller.h"
@@ -34,41 +35,6 @@ namespace pb::game {
 namespace {
 
 constexpr int kStateClipLayer = 25;
-
-// Components of later work are found by their registered name, so this code works unchanged
-// once they exist and skips the step while they do not.
-Component* byTypeName(const GameObject* go, const char* typeName) {
-    if (!go) return nullptr;
-    const TypeInfo* info = TypeRegistry::global().find(typeName);
-    return info ? go->getComponent(*info) : nullptr;
-}
-
-bool callOp(const GameObject* go, const char* typeName, const char* op, const Value& arg = {}) {
-    Component* c = byTypeName(go, typeName);
-    if (!c) return false;
-    const OperationInfo* info = c->type().operation(op);
-    if (!info) return false;
-    info->call(*c, arg);
-    return true;
-}
-
-class FieldSetter : public DecodeContext {
-  public:
-    GameObject* resolveObject(const std::string&) override { return nullptr; }
-    bool templateExists(const std::string&) override { return false; }
-    bool assetExists(const std::string&, const std::string&) override { return false; }
-    void error(const std::string&) override { failed = true; }
-    bool failed = false;
-};
-
-bool setFieldByName(Component* c, const char* field, const nlohmann::json& value) {
-    if (!c) return false;
-    const FieldInfo* info = c->type().field(field);
-    if (!info) return false;
-    FieldSetter ctx;
-    info->decode(*c, value, ctx);
-    return !ctx.failed;
-}
 
 void disable(Component* c) {
     if (c) c->setEnabled(false);
@@ -212,7 +178,7 @@ void StatusC::deathOfEnemy() {
         }
         if (ai->HealthCanvas) {
             ai->HealthCanvas->setEnabled(false);
-            disable(byTypeName(&ai->HealthCanvas->gameObject(), "AudioSource"));
+            disable(ai->HealthCanvas->gameObject().getComponent<AudioSource>());
         }
     }
     disable(go.getComponent<CharacterController>());
@@ -269,7 +235,10 @@ void StatusC::LevelUp(int remainingEXP) {
     maxExp += r;
     maxHealth += 7;
     maxMana += 3;
-    if (PrefStore* prefs = engine().service<PrefStore>()) {
+    // The new level, its statistics and the bigger bars it brings are saved together.
+    PrefStore* prefs = engine().service<PrefStore>();
+    auto group = saveTogether(prefs);
+    if (prefs) {
         prefs->setInt("Level", level);
         prefs->setInt("HP", maxHealth);
         prefs->setInt("MP", maxMana);
@@ -279,6 +248,7 @@ void StatusC::LevelUp(int remainingEXP) {
     health = maxHealth;
     mana = static_cast<float>(maxMana);
     if (PlayerStatus::ins) PlayerStatus::ins->UpgradeStatus();
+    group.commit();
     // Run by GamePlay so that the presentation outlives whatever happens to this creature.
     if (GamePlay* gp = GamePlay::ins) gp->startSequence(gp->UpgradePlayer());
 }
@@ -339,7 +309,7 @@ void StatusC::destroyEffect(GameObject* effect) {
 
 void StatusC::playStateClip(const std::string& clip) {
     if (useMecanim) {
-        callOp(&gameObject(), "PlayerMecanimAnimationC", "PlayAnim", clip);
+        if (auto* anim = gameObject().getComponent<PlayerMecanimAnimationC>()) anim->PlayAnim(clip);
         return;
     }
     if (!mainModel) return;
@@ -433,7 +403,7 @@ Sequence StatusC::OnIced(int hurtTime) {
             popDamage = OnMagicDamage(engine().random().range(5, 10), static_cast<int>(Elementala::Ice));
             inSequence_ = false;
             if (GameObject* pop = spawn(Popup, true, false))
-                setFieldByName(byTypeName(pop, "DamagePopupC"), "damage", popDamage);
+                if (auto* text = pop->getComponent<DamagePopupC>()) text->damage = popDamage;
         }
         if (health <= 1) health = 1;
         hurtTime -= 1;

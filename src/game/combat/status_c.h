@@ -8,8 +8,8 @@
 // request for a state or buff in force is dropped. A disabled StatusC still answers the damage
 // operations. Death may destroy this component's object at once (deathBody): callers must not
 // touch the component after a damage operation or Death returns.
-// Components of later work (health bars, pop-ups, audio) are reached by their
-// registered type name and skipped while they do not exist.
+// The health bars, damage pop-ups, audio sources and player animation it reaches are optional:
+// a step is skipped on an object that lacks the component.
 #include <string>
 #include <vector>
 

@@ -2,15 +2,19 @@
 
 #include <cmath>
 
-#include "game/combat/player/attack_trigger_c.h"
+#include "game/combat/clip_player.h"
 #include "game/combat/creatures/player_detector.h"
+#include "game/combat/creatures/wander_timer.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_world.h"
+#include "platform/navigation/random_nav_point.h"
 #include "platform/sdk/minimap_marker.h"
 
 namespace pb::game {
@@ -58,6 +62,7 @@ void HerdingAnimal::Start() {
     else if (auto* legacy = model.getComponent<LegacyAnimation>())
         legecyAnim = legacy;
     if (auto* a = model.getComponent<NavMeshAgent>()) agent = a;
+    if (auto* source = model.getComponent<AudioSource>()) AS = source;
     if (!P_Detect)
         if (auto* detector = gameObject().getComponentInChildren<PlayerDetector>(true))
             P_Detect = &detector->gameObject();
@@ -81,7 +86,7 @@ void HerdingAnimal::Update() {
 
     QuestManager* qm = QuestManager::ins;
     if (MoveToTarget && TargetPoint && distanceTo(TargetPoint) <= kPointRange && qm &&
-        qm->currentQuest == kGuardedQuest && !qm->isCompleted && !qm->Failed)
+        qm->currentQuest == quests::kGuardedPoint && !qm->isCompleted && !qm->Failed)
         qm->QuestFail(false);
 
     if (TargetPoint && isEnemyDetected && isFollowing) {
@@ -98,6 +103,7 @@ void HerdingAnimal::Update() {
             } else {
                 crossFade(idleAnimation);
             }
+            playIdleSound();
             if (qm && questType() == LevelType::Herding) {
                 ++qm->TargetsAchieved;
                 qm->CheckQuestProgress();
@@ -106,15 +112,16 @@ void HerdingAnimal::Update() {
         }
     }
 
-    if (c_time > 0 && !isFollowing) c_time -= engine().time().deltaTime;
+    if (!isFollowing) countDown(c_time, engine().time().deltaTime);
 
     // The timer is held while driven (above), and so is its state change: a driven animal at
     // c_time 0 would otherwise lose its run animation every frame to ChangeState(1).
     if (!StayIdle && !isFollowing) {
-        if (state == 1 && c_time <= 0) {
+        const WanderDue due = dueWhenSpent(state, c_time);
+        if (due == WanderDue::Stand) {
             engine().log().info("After Time");
             ChangeState(0);
-        } else if (state == 0 && c_time <= 0) {
+        } else if (due == WanderDue::Move) {
             ChangeState(1);
         }
     }
@@ -122,7 +129,7 @@ void HerdingAnimal::Update() {
     if (isEnemyDetected) {
         const bool howling = playerHowling();
         if (Player && TargetPoint && howling) {
-            if (questIndex() == kGuardedQuest)
+            if (questIndex() == quests::kGuardedPoint)
                 RunAway();
             else
                 RunTowardsTarget();
@@ -202,11 +209,14 @@ void HerdingAnimal::finishBolt() {
 
 void HerdingAnimal::RunTowardsTarget() {
     if (!TargetPoint) return;
+    if (AS && !RunningSounds.empty()) {
+        const int pick = engine().random().range(0, static_cast<int>(RunningSounds.size()));
+        restartSound(RunningSounds[static_cast<size_t>(pick)]);
+    }
     isFollowing = true;
     driveAgent(runSpeed);
     destPos = TargetPoint->transform().position();
-    setRunWalk(true, false);
-    if (!UseMecanim) crossFade(RunAnimation);
+    clips().fadeTo({{"run", true}, {"walk", false}}, RunAnimation, kCrossFade);
     if (agent) agent->setDestination(destPos);
 }
 
@@ -222,8 +232,7 @@ void HerdingAnimal::MoveToPoint() {
     driveAgent(walkSpeed);
     state = 1;
     if (agent) agent->setDestination(destPos);
-    setRunWalk(false, true);
-    if (!UseMecanim) crossFade(walkAnimation);
+    clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
 }
 
 void HerdingAnimal::StartWalkingFreely() {
@@ -238,8 +247,7 @@ void HerdingAnimal::StartWalkingFreely() {
     driveAgent(walkSpeed);
     state = 1;
     if (agent) agent->setDestination(destPos);
-    setRunWalk(false, true);
-    if (!UseMecanim) crossFade(walkAnimation);
+    clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
     destFound = false;
 }
 
@@ -250,8 +258,8 @@ void HerdingAnimal::GoIdle() {
         agent->setSpeed(0);
         agent->stop();
     }
-    setRunWalk(false, false);
-    if (!UseMecanim) crossFade(idleAnimation);
+    clips().fadeTo({{"run", false}, {"walk", false}}, idleAnimation, kCrossFade);
+    playIdleSound();
 }
 
 void HerdingAnimal::ChangeState(int x) {
@@ -266,6 +274,7 @@ void HerdingAnimal::ChangeState(int x) {
 void HerdingAnimal::Kill_Enemy() {
     if (isDead) return;
     isFollowing = false;
+    restartSound(DeathSoundClip);
     engine().log().info("Enemy Dead");
     isDead = true;
     if (UseMecanim && anim) {
@@ -291,6 +300,7 @@ void HerdingAnimal::Kill_Enemy() {
 
 void HerdingAnimal::HurtEnemy() {
     if (isDead) return;
+    restartSound(HurtSound);
     engine().log().info("Enemy Hurt");
     if (UseMecanim && anim) anim->setTrigger("Hit");
 }
@@ -305,18 +315,8 @@ bool HerdingAnimal::IsDestinationReachable(const Vec3& TargetPos) {
 }
 
 Vec3 HerdingAnimal::RandomNavmeshLocation() {
-    Random& random = engine().random();
-    // Uniform in the unit ball with a fixed number of draws: a direction and a cube-root radius.
-    const float z = random.range(-1.f, 1.f);
-    const float angle = random.range(0.f, 2 * kPi);
-    const float r = std::cbrt(random.value());
-    const float ring = std::sqrt(std::max(0.f, 1 - z * z));
-    const Vec3 inBall{ring * std::cos(angle) * r, ring * std::sin(angle) * r, z * r};
-    const Vec3 around = inBall * MoveRadius + transform().position();
-    if (auto* nav = engine().service<NavigationWorld>())
-        if (auto hit = nav->samplePosition(around, MoveRadius, navAreaMask(kNavAreaWalkable)))
-            return hit->position;
-    return Vec3::zero();
+    return randomNavPoint(engine(), transform().position(), MoveRadius, navAreaMask(kNavAreaWalkable))
+        .value_or(Vec3::zero());
 }
 
 void HerdingAnimal::search() {
@@ -332,6 +332,10 @@ void HerdingAnimal::driveAgent(float speed) {
     agent->setSpeed(speed);
 }
 
+ClipPlayer HerdingAnimal::clips() const {
+    return {UseMecanim, anim.get(), legecyAnim.get()};
+}
+
 void HerdingAnimal::setRunWalk(bool run, bool walk) {
     if (!UseMecanim || !anim) return;
     anim->setBool("run", run);
@@ -340,6 +344,16 @@ void HerdingAnimal::setRunWalk(bool run, bool walk) {
 
 void HerdingAnimal::crossFade(const std::string& clip) {
     if (legecyAnim && !clip.empty()) legecyAnim->crossFade(clip, kCrossFade);
+}
+
+void HerdingAnimal::playIdleSound() {
+    if (AS && !idleSound.empty() && !AS->isPlaying()) AS->PlayOneShot(idleSound);
+}
+
+void HerdingAnimal::restartSound(const std::string& clip) {
+    if (!AS || clip.empty()) return;
+    AS->Stop();
+    AS->PlayOneShot(clip);
 }
 
 bool HerdingAnimal::playerHowling() const {

@@ -20,8 +20,10 @@
 //   idle, unless MoveToTarget. A bolt still searching at Start finishes first.
 // - Quest credit and failure go only through QuestManager::ins, tested before use; a quest index
 //   outside the quest table reads as no quest kind.
-// - There is no audio service yet: the sound fields are clip names, kept for content, and every
-//   step that would play one is skipped as for a missing audio source.
+// - Sounds play through the AudioSource of MainModel (AS): idleSound on going idle and on
+//   delivery unless the source is playing; a random one of RunningSounds, restarted, on every
+//   RunTowardsTarget; DeathSoundClip and HurtSound, restarted. A bolt is silent. Without a
+//   source or a clip the step is skipped (and no running sound is drawn).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,11 +34,14 @@
 
 namespace pb {
 class Animator;
+class AudioSource;
 class LegacyAnimation;
 class NavMeshAgent;
 }  // namespace pb
 
 namespace pb::game {
+
+class ClipPlayer;
 
 enum class LevelType;
 
@@ -44,7 +49,6 @@ class HerdingAnimal : public Component {
   public:
     static constexpr int kSearchCandidates = 11;
     static constexpr int kBoltCandidatesPerFrame = 30;
-    static constexpr int kGuardedQuest = 11;
     static constexpr float kPointRange = 5;     // guarded-point and close-howl distance
     static constexpr float kScareRemoval = 24;  // seconds from a scare-quest bolt to removal
     static constexpr float kDeathRemoval = 5;
@@ -77,6 +81,7 @@ class HerdingAnimal : public Component {
     Ref<NavMeshAgent> agent;
     Ref<Animator> anim;
     Ref<LegacyAnimation> legecyAnim;
+    Ref<AudioSource> AS;
     int state = 0;  // 0 idle, 1 moving
     float c_time = 0;
     Vec3 destPos;
@@ -121,6 +126,9 @@ class HerdingAnimal : public Component {
     void driveAgent(float speed);
     void setRunWalk(bool run, bool walk);
     void crossFade(const std::string& clip);
+    ClipPlayer clips() const;
+    void playIdleSound();
+    void restartSound(const std::string& clip);
     bool playerHowling() const;
     float distanceTo(const Ref<GameObject>& target) const;
     LevelType questType() const;

@@ -1,7 +1,7 @@
 #include "game/mechanics/hit_onpoint.h"
 
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/player/player_mecanim_animation_c.h"
 #include "game/combat/status_c.h"
 #include "game/quests/quest_manager.h"
@@ -66,7 +66,7 @@ void HitOnpoint::GetTargets() {
     for (GameObject* enemy : engine().findGameObjectsWithTag("Enemy")) {
         auto* patrol = enemy->getComponent<PatrollingAiC>();
         if (!patrol || !patrol->Target) continue;
-        engine().log().info("super attack: can target " + enemy->name());
+        engine().log().info(enemy->name());
         show(patrol->Target);
     }
 }
@@ -98,7 +98,7 @@ void HitOnpoint::Update() {
 void HitOnpoint::pick(GameObject& enemy) {
     auto* patrol = enemy.getComponent<PatrollingAiC>();
     EnemiesPicked[static_cast<size_t>(noOfEnemies)] = &enemy;
-    engine().log().info("super attack: picked " + enemy.name());
+    engine().log().info(enemy.name());
     hide(patrol->Target);
     show(patrol->SelectedParticles);
     noOfEnemies += 1;
@@ -157,7 +157,7 @@ void HitOnpoint::EndAttack() {
     for (GameObject* enemy : engine().findGameObjectsWithTag("Enemy")) {
         auto* patrol = enemy->getComponent<PatrollingAiC>();
         if (!patrol || !shown(patrol->Target)) continue;
-        engine().log().info("super attack: unmark " + enemy->name());
+        engine().log().info(enemy->name());
         hide(patrol->Target);
     }
 }

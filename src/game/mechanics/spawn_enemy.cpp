@@ -2,10 +2,13 @@
 
 #include "game/quests/quest_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/scene/scene_loader.h"
 
 namespace pb::game {
+
+static const bool statics = registerStaticReset([] { spawnEnemy::stopEnemy = false; });
 
 static const bool registered = registerComponent<spawnEnemy>("spawnEnemy", [](TypeBuilder<spawnEnemy>& t) {
     t.field("enemy", &spawnEnemy::enemy)
@@ -44,7 +47,9 @@ void spawnEnemy::Spawn() {
         loader->instantiate(t, at->transform().position(), at->transform().rotation(), &transform());
     if (!made) return;
     count += 1;
-    if (questManager && (questManager->currentQuest == 20 || questManager->currentQuest == 21) &&
+    if (questManager &&
+        (questManager->currentQuest == quests::kFirstInsects ||
+         questManager->currentQuest == quests::kLastInsects) &&
         made->compareTag("insect"))
         if (auto* capsule = made->getComponentInChildren<CapsuleCollider>()) capsule->setEnabled(true);
     if (count == SpawnLimit) stopEnemy = true;

@@ -32,6 +32,14 @@ void PlayerStatus::setFills(float eat, float drink) {
     if (DrinkStatusBar) DrinkStatusBar->setFillAmount(drinkFill_);
 }
 
+float PlayerStatus::eatFill() const {
+    return EatStatusBar ? EatStatusBar->fillAmount : eatFill_;
+}
+
+float PlayerStatus::drinkFill() const {
+    return DrinkStatusBar ? DrinkStatusBar->fillAmount : drinkFill_;
+}
+
 void PlayerStatus::Update() {
     QuestManager* qm = QuestManager::ins;
     if (!qm || !shown(qm->Player)) return;
@@ -40,8 +48,9 @@ void PlayerStatus::Update() {
     auto ease = [t](float fill, float current, int capacity) {
         return capacity > 0 ? fill + (ratio(current, capacity) - fill) * t : 0.f;
     };
-    setFills(ease(eatFill_, CurrentEatStatus, EatStatus), ease(drinkFill_, CurrentDrinkStatus, DrinkStatus));
-    if ((eatFill_ <= 0 || drinkFill_ <= 0) && !shown(qm->FailurePanel) && !shown(qm->RevivePanel)) {
+    setFills(ease(eatFill(), CurrentEatStatus, EatStatus),
+             ease(drinkFill(), CurrentDrinkStatus, DrinkStatus));
+    if ((eatFill() <= 0 || drinkFill() <= 0) && !shown(qm->FailurePanel) && !shown(qm->RevivePanel)) {
         qm->QuestFail(true);
         return;
     }
@@ -78,8 +87,10 @@ void PlayerStatus::UpgradeStatus() {
     EatStatus += kUpgradeStep;
     DrinkStatus += kUpgradeStep;
     if (PrefStore* p = engine().service<PrefStore>()) {
+        auto group = p->transaction();
         p->setInt(keys::EatStat, EatStatus);
         p->setInt(keys::DrinkStat, DrinkStatus);
+        group.commit();
     }
     setStatus(false);
 }

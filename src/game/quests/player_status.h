@@ -11,6 +11,9 @@
 //   fails the quest when a fill is 0 while neither the failure nor the revive panel is shown,
 //   else drains hunger 0.12 and thirst 0.07 per second of scaled time. The current values are
 //   not clamped; the fills stay within 0..1 whether or not a bar image is set.
+// - A bar's fill is its image's fillAmount, read afresh every frame, so whatever another
+//   component sets there is what eases on and what the empty test sees. Without an image the
+//   component keeps the fill itself.
 // - A capacity of 0 or less reads as an empty bar at once instead of dividing by it.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -48,8 +51,8 @@ class PlayerStatus : public Component {
     void setStatus(bool val);
     void UpgradeStatus();
 
-    float eatFill() const { return eatFill_; }
-    float drinkFill() const { return drinkFill_; }
+    float eatFill() const;
+    float drinkFill() const;
 
   private:
     void setFills(float eat, float drink);

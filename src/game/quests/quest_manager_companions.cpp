@@ -85,19 +85,19 @@ void QuestManager::CallEmote(int val) {
 void QuestManager::OpenCloseCare(bool val) {
     if (val) {
         const int q = currentQuest;
-        if (q >= 0 && q <= 4) {
+        if (q >= 0 && q < quests::kFirstCare) {
             buttonMessage(CareBtn, "12", true);
             return;
         }
-        if (q >= 6 && q <= 14) {
+        if (q > quests::kFirstCare && q < quests::kSecondCare) {
             buttonMessage(CareBtn, "25", true);
             return;
         }
-        if (q >= 16) {
+        if (q >= quests::kCareClosed) {
             makeUnusable(CareBtn);
             return;
         }
-        if (q != 5 && q != 15) return;
+        if (q != quests::kFirstCare && q != quests::kSecondCare) return;
     }
     // The game view and the care screen take turns: what one shows the other hides.
     const bool closing = !val;

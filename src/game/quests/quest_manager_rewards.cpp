@@ -42,16 +42,18 @@ void QuestManager::GetReward() {
     const QuestReqs* q = currentQuestReqs();
     if (!q || !q->CanGetReward) return;
     PrefStore* p = prefs();
+    // An item owned and worn are saved together.
+    auto group = saveTogether(p);
     switch (currentQuest) {
-        case 4:
+        case quests::kBoneReward:
             for (auto& bone : BoneInMouth) show(bone);
             break;
-        case 7:
+        case quests::kHatNineReward:
             writeInt(p, keys::OwnedItem(1, "Hats 9"), 1);
             Oncap(9);
             writeInt(p, keys::ItemId(character_index, 0), 9);
             break;
-        case 13:
+        case quests::kMealReward:
             if (Animator* a = playerAnimator()) a->setBool("isEating", true);
             if (FoodToEat) {
                 FoodToEat->transform().setLocalScale({0.5f, 0.5f, 0.5f});
@@ -60,7 +62,7 @@ void QuestManager::GetReward() {
                 FoodToEat->transform().setParent(nullptr);
             }
             break;
-        case 19:
+        case quests::kHatSevenReward:
             writeInt(p, keys::OwnedItem(1, "Hats 7"), 1);
             writeInt(p, keys::ItemId(character_index, 0), 7);
             Oncap(7);
@@ -68,6 +70,7 @@ void QuestManager::GetReward() {
         default:
             break;
     }
+    group.commit();
     event("quest " + std::to_string(currentQuest + 1) + " reward granted");
 }
 

@@ -26,6 +26,25 @@ struct QuestReqs {
     Ref<GameObject> RewardItem;
 };
 
+// The quest indexes (0-based places in the quest table) that code treats apart. The quest tables
+// in content are built to match, so this is the one place where code and content meet.
+namespace quests {
+inline constexpr int kTutorial = 0;         // the village tutorial, while "Tutorial" is not set
+inline constexpr int kBoneReward = 4;       // reward: the bones in the dog's mouth
+inline constexpr int kHatNineReward = 7;    // reward: hat 9
+inline constexpr int kMateWithHat = 10;     // its end reveals the mate wearing the hat
+inline constexpr int kGuardedPoint = 11;    // an animal reaching the guarded point fails it
+inline constexpr int kMealReward = 13;      // reward: a meal put before the dog
+inline constexpr int kHatSevenReward = 19;  // reward: hat 7
+inline constexpr int kFirstInsects = 20;    // spawned insects get their capsule collider on
+inline constexpr int kLastInsects = 21;
+// The young-care screen opens in these two quests; before them the care button says how many
+// levels are left, from kCareClosed on it is unusable.
+inline constexpr int kFirstCare = 5;
+inline constexpr int kSecondCare = 15;
+inline constexpr int kCareClosed = 16;
+}  // namespace quests
+
 // One cut scene of the quest manager's list: where it plays and what it shows.
 struct cutSceneManager {
     int id = 0;

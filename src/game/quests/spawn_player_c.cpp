@@ -4,19 +4,24 @@
 #include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/status_c.h"
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/pref_store.h"
 
 namespace pb::game {
 
+static const bool statics = registerStaticReset([] { SpawnPlayerC::onLoadGame = false; });
+
 void SpawnPlayerC::savePosition(const GameObject& dog) {
     PrefStore* prefs = engine().service<PrefStore>();
     if (!prefs) return;
     const Vec3 p = dog.transform().position();
+    auto group = prefs->transaction();
     prefs->setFloat("PlayerX", p.x);
     prefs->setFloat("PlayerY", p.y);
     prefs->setFloat("PlayerZ", p.z);
+    group.commit();
 }
 
 void SpawnPlayerC::Start() {

@@ -72,12 +72,10 @@ struct MovementWorld : TestWorld {
           motor(dog.addComponent<game::CharacterMotorC>()),
           player(dog.addComponent<game::PlayerInputControllerC>()),
           probe(dog.addComponent<MotorMessageProbe>()) {
-        game::RunToggle::isRunning = false;
         dog.setTag("Player");
         dog.transform().setPosition(start);
         controller.center = {0, 1, 0};
     }
-    ~MovementWorld() { game::RunToggle::isRunning = false; }
 
     GameObject& box(const std::string& name, Vec3 position, Vec3 size, Quat rotation = {}) {
         GameObject& go = engine.createObject(name);

@@ -3,17 +3,20 @@
 #include <fstream>
 #include <set>
 
-#include "game/combat/player/arpg_camera_c.h"
+#include "game/combat/creatures/respawn_monster_c.h"
 #include "game/combat/destroy_object_c.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/health_bar1.h"
 #include "game/combat/health_bar_c.h"
 #include "game/combat/health_bar_canvas_c.h"
-#include "game/combat/creatures/respawn_monster_c.h"
+#include "game/combat/player/arpg_camera_c.h"
+#include "game/combat/player/run_toggle.h"
+#include "game/combat/player/switch_aim_mode_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
-#include "game/combat/player/switch_aim_mode_c.h"
 #include "game/combat/teleporter_c.h"
+#include "game/mechanics/spawn_enemy.h"
+#include "game/quests/spawn_player_c.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/box_collider.h"
@@ -48,7 +51,7 @@ const bool receiverRegistered = registerComponent<Receiver>("OddsReceiver", [](T
     t.op("Ping", &Receiver::Ping).op("DestroySelf", &Receiver::DestroySelf);
 });
 
-// A world with templates on disk and the shared condition flags cleared.
+// A world with templates on disk (the world clears the shared condition flags).
 class Odds : public ::testing::Test {
   protected:
     Odds() : content(root()), loader(world.engine, content), scenes(world.engine, loader) {
@@ -56,13 +59,6 @@ class Odds : public ::testing::Test {
             std::ofstream(content.root() / "templates" / (std::string(name) + ".json"))
                 << R"({"template": ")" << name << R"(", "object": {"name": ")" << name
                 << R"(Root", "rotation": [0, 90, 0], "components": [{"type": "OddsReceiver"}]}})";
-        GlobalConditionC::eventVar.fill(0);
-        GlobalConditionC::freezeAll = GlobalConditionC::freezePlayer = GlobalConditionC::interacting = false;
-        GlobalConditionC::playerId = 0;
-    }
-    ~Odds() override {
-        GlobalConditionC::eventVar.fill(0);
-        GlobalConditionC::freezePlayer = false;
     }
     std::filesystem::path root() {
         auto r = world.dataDir.path() / "content";
@@ -81,6 +77,25 @@ class Odds : public ::testing::Test {
     SceneLoader loader;
     SceneManager scenes;
 };
+
+// Every flag the game shares across scenes is back at its start value in a new world.
+TEST(SharedGameStatics, ANewWorldStartsWithEveryFlagAtItsStartValue) {
+    GlobalConditionC::eventVar.fill(4);
+    GlobalConditionC::freezeAll = GlobalConditionC::freezePlayer = GlobalConditionC::interacting = true;
+    GlobalConditionC::playerId = 2;
+    RunToggle::isRunning = true;
+    spawnEnemy::stopEnemy = true;
+    SpawnPlayerC::onLoadGame = true;
+    test::TestWorld w;
+    EXPECT_EQ(GlobalConditionC::eventVar, (std::array<int, GlobalConditionC::kEventVars>{}));
+    EXPECT_FALSE(GlobalConditionC::freezeAll);
+    EXPECT_FALSE(GlobalConditionC::freezePlayer);
+    EXPECT_FALSE(GlobalConditionC::interacting);
+    EXPECT_EQ(GlobalConditionC::playerId, 0);
+    EXPECT_FALSE(RunToggle::isRunning);
+    EXPECT_FALSE(spawnEnemy::stopEnemy);
+    EXPECT_FALSE(SpawnPlayerC::onLoadGame);
+}
 
 TEST_F(Odds, ConditionActsOnlyOnceTheCounterReachesItsValue) {
     GameObject& target = world.make<Receiver>("Gate");

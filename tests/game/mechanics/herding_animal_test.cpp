@@ -5,6 +5,7 @@
 #include "creature_flags.h"
 #include "herd_world.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/sdk/minimap_marker.h"
 
 namespace pb::game {
@@ -368,6 +369,55 @@ TEST(HerdingDeath, KillActsOnceHidesTheMarkerAndRemovesTheAnimal) {
     EXPECT_TRUE(sheep);
     w.seconds(0.2f);
     EXPECT_FALSE(sheep);
+}
+
+// Every moment the animal has a clip for sounds through its own source: idle at start-up, a
+// running sound restarted on each howl frame, idle again on delivery once the run has gone
+// quiet, then the hurt and the death cries (each restarting the source).
+TEST(HerdingSounds, EachMomentPlaysItsClipThroughTheAnimalsSource) {
+    HerdWorld w;
+    w.field();
+    w.bake();
+    w.play(0, LevelType::Herding);
+    w.movePlayer({0, 0, 0});
+    GameObject& pen = w.point("Pen", {14, 0, 0});
+    AudioSource* source = nullptr;
+    HerdingAnimal& a = w.animal({2, 0, 0}, [&](HerdingAnimal& h) {
+        source = &h.gameObject().addComponent<AudioSource>();
+        source->clipLength = 0.1f;
+        h.TargetPoint = &pen;
+        h.DetectRange = 30;
+        h.StayIdle = true;
+        h.idleSound = "baa";
+        h.RunningSounds = {"trot", "gallop"};
+        h.HurtSound = "ouch";
+        h.DeathSoundClip = "last baa";
+    });
+    w.frames(3);
+    EXPECT_EQ(source->lastPlayed(), "baa") << "going idle at start-up";
+    EXPECT_EQ(source->playCount(), 1);
+
+    howl(w, 4);
+    EXPECT_TRUE(source->lastPlayed() == "trot" || source->lastPlayed() == "gallop") << source->lastPlayed();
+    EXPECT_EQ(source->playCount(), 5) << "each howl frame restarts a running sound";
+    for (int i = 0; i < 600 && !a.FreezeAll; ++i) w.frames(1);
+    ASSERT_TRUE(a.FreezeAll);
+    EXPECT_EQ(source->lastPlayed(), "baa") << "delivered";
+
+    HerdingAnimal& b = w.animal({-20, 0, 0}, [&](HerdingAnimal& h) {
+        source = &h.gameObject().addComponent<AudioSource>();
+        h.StayIdle = true;
+        h.HurtSound = "ouch";
+        h.DeathSoundClip = "last baa";
+    });
+    w.frames(1);
+    b.HurtEnemy();
+    EXPECT_EQ(source->lastPlayed(), "ouch");
+    EXPECT_TRUE(source->isPlaying());
+    b.Kill_Enemy();
+    b.Kill_Enemy();
+    EXPECT_EQ(source->lastPlayed(), "last baa") << "the death cry cuts the hurt one";
+    EXPECT_EQ(source->playCount(), 2) << "no idle sound without a clip; one death";
 }
 
 }  // namespace

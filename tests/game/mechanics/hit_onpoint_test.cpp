@@ -7,9 +7,9 @@
 #include <fstream>
 #include <map>
 
-#include "game/quests/quest_world.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/combat/status_c.h"
+#include "game/quests/quest_world.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/box_collider.h"
@@ -186,6 +186,29 @@ TEST(HitOnpoint, TargetingSlowsTheWorldAndTapsPickMarkedEnemiesOnce) {
     EXPECT_EQ(s.atk->noOfEnemies, 2);
     s.source.endTouch(99);
     s.w.frames(1);
+}
+
+// Marking, picking and unmarking each log the enemy's name and nothing else.
+TEST(HitOnpoint, TargetingLogsTheNamesOfTheMarkedPickedAndUnmarkedEnemies) {
+    SuperAttackWorld s;
+    auto a = s.enemy("Things A", -2);
+    auto b = s.enemy("Things B", 2);
+    s.w.frames(1);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const LogEntry& e : s.w.log().entries())
+            if (e.text.find("Things") != std::string::npos) out.push_back(e.text);
+        s.w.log().clear();
+        return out;
+    };
+    names();
+    s.atk->GetTargets();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Things A", "Things B"}));
+    s.tap(a);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Things A"}));
+    s.atk->EndAttack();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Things B"})) << "only the marker still shown";
+    (void)b;
 }
 
 TEST(HitOnpoint, TheAttackKillsEachPickHalfASecondApartAndShowsTheSpentAttackAtTheEnd) {

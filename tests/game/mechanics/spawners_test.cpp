@@ -38,11 +38,7 @@ struct SpawnWorld : test::QuestWorld {
     ContentLibrary content{writeContent(dataDir.path() / "content")};
     SceneLoader loader{engine, content};
 
-    SpawnWorld() {
-        engine.setService<SceneLoader>(&loader);
-        spawnEnemy::stopEnemy = false;
-    }
-    ~SpawnWorld() { spawnEnemy::stopEnemy = false; }
+    SpawnWorld() { engine.setService<SceneLoader>(&loader); }
 
     static std::filesystem::path writeContent(const std::filesystem::path& root) {
         std::filesystem::create_directories(root / "templates");

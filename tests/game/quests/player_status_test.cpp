@@ -128,6 +128,26 @@ TEST(PlayerStatusBars, AnEmptyBarOffersTheReviveOnce) {
     }
 }
 
+// The images hold the bars' state: a fill set by someone else eases on from there, and a bar
+// emptied by someone else, value and image, offers the revive on the very next frame.
+TEST(PlayerStatusBars, TheBarImagesFillIsTheStateThatEasesAndEmpties) {
+    for (bool hunger : {true, false}) {
+        SCOPED_TRACE(hunger ? "hunger" : "thirst");
+        StatusWorld w;
+        Image* bar = hunger ? w.eatBar : w.drinkBar;
+        bar->setFillAmount(0.5f);
+        w.frames(1);
+        EXPECT_NEAR(bar->fillAmount, 0.5f + 0.5f * 2.5f * w.engine.time().fixedDeltaTime, 1e-3f);
+        EXPECT_FLOAT_EQ(hunger ? w.ps->eatFill() : w.ps->drinkFill(), bar->fillAmount);
+
+        (hunger ? w.ps->CurrentEatStatus : w.ps->CurrentDrinkStatus) = 0;
+        bar->setFillAmount(0);
+        EXPECT_FALSE(w.shown("RevivePanel"));
+        w.frames(1);
+        EXPECT_TRUE(w.shown("RevivePanel"));
+    }
+}
+
 TEST(PlayerStatusBars, AnEmptyBarWhileTheFailurePanelIsShownOpensNoRevive) {
     StatusWorld w;
     w.qm->QuestFail(false);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "game/combat/creatures/wander_timer.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_world.h"
+#include "platform/navigation/random_nav_point.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdk/minimap_marker.h"
 
@@ -56,7 +58,7 @@ void AIController::Start() {
 
 void AIController::Update() {
     const float dt = engine().time().deltaTime;
-    if (c_time > 0 && !FreezeAll) c_time -= dt;
+    if (!FreezeAll) countDown(c_time, dt);
 
     if (isDead && agent && agent->baseOffset() > 0) {
         const float offset = std::max(0.f, agent->baseOffset() - kSinkSpeed * dt);
@@ -69,9 +71,10 @@ void AIController::Update() {
 
     // A switched-off creature (a dead one above all) does not take up idling and wandering again.
     if (!StayIdle && !FreezeAll) {
-        if (state == 1 && c_time <= 0)
+        const WanderDue due = dueWhenSpent(state, c_time);
+        if (due == WanderDue::Stand)
             stateChange(0);
-        else if (state == 0 && c_time <= 0)
+        else if (due == WanderDue::Move)
             stateChange(1);
     }
 
@@ -148,17 +151,8 @@ void AIController::startWandering() {
 }
 
 Vec3 AIController::RandomNavmeshLocation() {
-    Random& random = engine().random();
-    Vec3 offset;
-    do {
-        offset = {random.range(-1.f, 1.f), random.range(-1.f, 1.f), random.range(-1.f, 1.f)};
-    } while (offset.sqrLength() > 1);
-    const Vec3 around = offset * MoveRadius + transform().position();
-    const NavigationWorld* nav = engine().service<NavigationWorld>();
-    if (!nav) return Vec3::zero();
-    if (auto hit = nav->samplePosition(around, MoveRadius, navAreaMask(kNavAreaWalkable)))
-        return hit->position;
-    return Vec3::zero();
+    return randomNavPoint(engine(), transform().position(), MoveRadius, navAreaMask(kNavAreaWalkable))
+        .value_or(Vec3::zero());
 }
 
 void AIController::startChasing() {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/combat/bullet_status_c.h"
+#include "game/combat/clip_player.h"
 #include "game/combat/global_condition_c.h"
 #include "game/combat/status_c.h"
 #include "game/quests/game_play.h"
@@ -192,7 +193,7 @@ Sequence AIfriendC::Attack() {
         cancelAttack = false;
         int c = 0;
         if (flinch) co_await nextFrame();
-        while (c < continueAttack && hostile(followTarget)) {
+        while (c < continueAttack && master && hostile(followTarget)) {
             freeze = true;
             if (attackType == AIatkType::MeleeDash) startSequence(MeleeDash());
             face(*followTarget);
@@ -200,6 +201,7 @@ Sequence AIfriendC::Attack() {
                 playClip(attackAnimation[static_cast<size_t>(c)]);
             showCastEffect(true);
             co_await wait(attackCast);
+            if (!master) break;
             if (flinch || statusFrozen()) {
                 freeze = false;
                 showCastEffect(false);
@@ -222,11 +224,13 @@ Sequence AIfriendC::Attack() {
             co_await wait(continueAttackDelay);
         }
         showCastEffect(false);
+        if (!master) break;
         co_await wait(attackDelay);
         c = 0;
         freeze = false;
         measure();
-        if (master && masterDistance_ > detectRange + kLeashSlack) {
+        if (!master) break;
+        if (masterDistance_ > detectRange + kLeashSlack) {
             enter(AIStatef::FollowMaster, true);
             break;
         }
@@ -242,6 +246,9 @@ Sequence AIfriendC::Attack() {
         enter(AIStatef::Idle, false);
         break;
     }
+    // Also the way out for an ally whose master went: it stands unfrozen and does nothing.
+    freeze = false;
+    showCastEffect(false);
     bursting_ = false;
 }
 
@@ -276,22 +283,18 @@ void AIfriendC::enter(AIStatef state, bool running) {
     showRunning(running);
 }
 
+ClipPlayer AIfriendC::clips() const {
+    return {useMecanim, animator.get(), useMecanim ? nullptr : legacy()};
+}
+
 void AIfriendC::showRunning(bool running) {
-    if (useMecanim) {
-        if (animator) animator->setBool("run", running);
-    } else if (LegacyAnimation* l = legacy()) {
-        const std::string& clip = running ? movingAnimation : idleAnimation;
-        if (!clip.empty()) l->play(clip);
-    }
+    clips().switchTo({{"run", running}}, running ? movingAnimation : idleAnimation);
 }
 
 void AIfriendC::playClip(const std::string& clip) {
-    if (clip.empty()) return;
-    if (useMecanim) {
-        if (animator) animator->play(clip);
-    } else if (LegacyAnimation* l = legacy()) {
-        l->play(clip);
-    }
+    // Queued to play now, as the enemy's attacks are: hit c starts its clip afresh even while
+    // the same clip still plays from the last burst.
+    clips().playFromStart(clip);
 }
 
 void AIfriendC::playVoice(const std::string& clip) {

@@ -8,9 +8,10 @@
 //   as target, fills `mainModel`, `master` and `attackPoint` when empty and hands `mainModel`
 //   and `useMecanim` to the StatusC. An ally without a master takes GamePlay::ins's Master and
 //   is put on it; one whose master was set before its first frame stays where it is.
-// - Update does nothing without a master. A lunge moves the ally and nothing else; then nothing
-//   happens while `freeze`, StatusC.freeze or GlobalConditionC::freezeAll is set; a knock-back
-//   backs the ally off and nothing else. Otherwise the nearest "Enemy" of the scene becomes the
+// - Update does nothing without a master, and a burst ends (the hit being cast unreleased)
+//   once the master is gone, so a masterless ally does nothing at all. A lunge moves the ally and nothing
+//   else; then nothing happens while `freeze`, StatusC.freeze or GlobalConditionC::freezeAll is set; a
+//   knock-back backs the ally off and nothing else. Otherwise the nearest "Enemy" of the scene becomes the
 //   target (the player when there is none, who is never attacked) and the state is stepped.
 // - Attack (the burst), MeleeDash (the lunge) and the knock-back are sequences of this
 //   component. Disabling it (death, a cut scene) or hiding its object ends them and clears what
@@ -38,6 +39,8 @@ class LegacyAnimation;
 }  // namespace pb
 
 namespace pb::game {
+
+class ClipPlayer;
 
 class QuestManager;
 class StatusC;
@@ -125,6 +128,7 @@ class AIfriendC : public Component {
     void showCastEffect(bool shown);
     StatusC* status() const;
     LegacyAnimation* legacy() const;
+    ClipPlayer clips() const;
 
     bool flinch = false;
     bool cancelAttack = false;

@@ -4,8 +4,9 @@
 #include <limits>
 
 #include "game/combat/bullet_status_c.h"
-#include "game/combat/global_condition_c.h"
+#include "game/combat/clip_player.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
+#include "game/combat/global_condition_c.h"
 #include "game/combat/status_c.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
@@ -248,31 +249,20 @@ void AIsetC::showHealth(bool shown) {
     if (auto* audio = HealthCanvas->gameObject().getComponent<AudioSource>()) audio->setEnabled(shown);
 }
 
+ClipPlayer AIsetC::clips() const {
+    return {useMecanim, animator.get(), useMecanim ? nullptr : legacy()};
+}
+
 void AIsetC::idleAnim() {
-    if (useMecanim) {
-        if (animator) animator->setBool("run", false);
-    } else if (LegacyAnimation* l = legacy(); l && !idleAnimation.empty()) {
-        l->crossFade(idleAnimation, kCrossFade);
-    }
+    clips().fadeTo({{"run", false}}, idleAnimation, kCrossFade);
 }
 
 void AIsetC::runAnim() {
-    if (useMecanim) {
-        if (animator) animator->setBool("run", true);
-    } else if (LegacyAnimation* l = legacy(); l && !movingAnimation.empty()) {
-        l->crossFade(movingAnimation, kCrossFade);
-    }
+    clips().fadeTo({{"run", true}}, movingAnimation, kCrossFade);
 }
 
 void AIsetC::playClip(const std::string& clip) {
-    if (clip.empty()) return;
-    if (useMecanim) {
-        if (animator) animator->play(clip);
-    } else if (LegacyAnimation* l = legacy()) {
-        // From its start, also when the same clip is still playing from the last attack.
-        l->stop(clip);
-        l->play(clip);
-    }
+    clips().playFromStart(clip);
 }
 
 void AIsetC::faceTarget() {

@@ -37,6 +37,8 @@ class LegacyAnimation;
 
 namespace pb::game {
 
+class ClipPlayer;
+
 class StatusC;
 class PatrollingAiC;
 
@@ -120,6 +122,7 @@ class AIsetC : public Component {
     StatusC* status() const;
     PatrollingAiC* patrol() const;
     LegacyAnimation* legacy() const;
+    ClipPlayer clips() const;
     void searchTarget(const StatusC& stat);
     void fleeCheck();
     void stateStep(StatusC& stat);

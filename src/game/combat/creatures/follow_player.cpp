@@ -1,5 +1,7 @@
 #include "game/combat/creatures/follow_player.h"
 
+#include "game/combat/clip_player.h"
+#include "game/combat/global_condition_c.h"
 #include "game/quests/game_play.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
@@ -52,7 +54,7 @@ void FollowPlayer::Start() {
 }
 
 void FollowPlayer::Update() {
-    if (!master || freeze) return;
+    if (!master || freeze || GlobalConditionC::freezeAll) return;
     const Vec3 goal = master->transform().position();
     const Vec3 here = transform().position();
     const float m = distance(goal, here);
@@ -81,12 +83,8 @@ void FollowPlayer::Update() {
 }
 
 void FollowPlayer::showMoving(bool moving) {
-    if (useMecanim) {
-        if (animator) animator->setBool("run", moving);
-    } else if (legacy_) {
-        const std::string& clip = moving ? movingAnimation : idleAnimation;
-        if (!clip.empty()) legacy_->play(clip);
-    }
+    ClipPlayer(useMecanim, animator.get(), legacy_.get())
+        .switchTo({{"run", moving}}, moving ? movingAnimation : idleAnimation);
 }
 
 }  // namespace pb::game

@@ -5,13 +5,13 @@
 // Contract:
 // - Start tags the object "Friend"; without a master it takes GamePlay::ins's Master and moves
 //   onto it. A herdable follower's masterDistance becomes a random 1..5 (defaults) once, here.
-// - Update does nothing without a master or while `freeze`; the state is kept meanwhile. A
+// - Update does nothing without a master, while `freeze` or while GlobalConditionC::freezeAll;
+//   the state is kept meanwhile. A
 //   following follower first steps along its own forward axis (character controller, else the
 //   transform), then looks at the master, so it heads for where the master was a frame ago.
 // - An idle follower starts again only once the master is farther than masterDistance as well
 //   as startFollowDistance, so a stopping distance above startFollowDistance (herdable
 //   followers) cannot switch it between following and idle every frame.
-// - The global freeze flag of the combat conditions does not exist yet; only `freeze` counts.
 #include <string>
 
 #include "platform/core/component.h"

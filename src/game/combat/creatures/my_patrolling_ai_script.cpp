@@ -1,9 +1,13 @@
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 
+#include "game/combat/clip_player.h"
+#include "game/combat/creatures/wander_timer.h"
+#include "game/combat/global_condition_c.h"
 #include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/quest_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/legacy_animation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -48,6 +52,7 @@ static const bool registered =
 void MyPatrollingAIScript::Start() {
     if (!mainModel) mainModel = &gameObject();
     if (auto* legacy = mainModel->getComponent<LegacyAnimation>()) legacy_ = legacy;
+    if (auto* source = mainModel->getComponent<AudioSource>()) AS = source;
     if (auto* animator = gameObject().getComponent<Animator>()) Anim = animator;
     speed = WalkSpeed;
     if (IsHerdable && !agent)
@@ -56,12 +61,13 @@ void MyPatrollingAIScript::Start() {
 
 void MyPatrollingAIScript::Update() {
     const float dt = engine().time().deltaTime;
-    if (freeze) {
+    if (freeze || GlobalConditionC::freezeAll) {
         if (isMecanim || idleAnimation.empty()) {
             if (Anim) Anim->setBool("walk", false);
         } else {
             crossFade(idleAnimation);
         }
+        if (AS && !idleSound.empty() && !AS->isPlaying()) AS->PlayOneShot(idleSound);
         // A frozen animal stands whatever animates it; an agent left running would carry it on.
         stopNavChase();
         wait = 0;
@@ -89,15 +95,14 @@ void MyPatrollingAIScript::Update() {
             body->MovePosition(transform().position() + step);
     }
 
-    if (state == 0 && wait >= idleDuration) {
+    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration);
+    if (due == WanderDue::Move) {
         randomTurn(false);
-    } else if (state == 1 && wait >= moveDuration) {
+    } else if (due == WanderDue::Stand) {
         state = 0;
-        if (isMecanim) {
-            if (Anim) Anim->setBool("walk", false);
-        } else if (!inChase) {
-            crossFade(idleAnimation);
-        }
+        // A running animal's short pause keeps its run clip.
+        if (isMecanim || !inChase) clips().fadeTo({{"walk", false}}, idleAnimation, kCrossFade);
+        restartSound(idleSound);
         wait = 0;
     }
     wait += dt;
@@ -107,7 +112,8 @@ void MyPatrollingAIScript::Update() {
             run();
         } else if (distance(transform().position(), Player->transform().position()) < kCloseHowl) {
             run();
-            if (inChase && !scareCredited_) {
+            // A target that cannot run is scared all the same: it counts, standing where it is.
+            if (!scareCredited_) {
                 scareCredited_ = true;
                 credit(LevelType::Scare);
             }
@@ -149,6 +155,7 @@ void MyPatrollingAIScript::BeingEaten() {
     } else {
         crossFade(inMouthAnimation);
     }
+    restartSound(DieSound);
 }
 
 void MyPatrollingAIScript::checkHit(const std::string& name) {
@@ -175,11 +182,7 @@ void MyPatrollingAIScript::randomTurn(bool obstacleAhead) {
     }
     if (!inChase) {
         stopNavChase();
-        if (isMecanim) {
-            if (Anim) Anim->setBool("walk", true);
-        } else {
-            crossFade(walkAnimation);
-        }
+        clips().fadeTo({{"walk", true}}, walkAnimation, kCrossFade);
     }
     wait = 0;
     state = 1;
@@ -188,17 +191,14 @@ void MyPatrollingAIScript::randomTurn(bool obstacleAhead) {
 void MyPatrollingAIScript::run() {
     if (CantRun) return;
     speed = RunSpeed;
-    if (isMecanim) {
-        if (Anim) {
-            Anim->setBool("walk", false);
-            Anim->setBool("run", true);
-        }
-    } else {
-        crossFade(RunAnimation);
-    }
+    clips().fadeTo({{"walk", false}, {"run", true}}, RunAnimation, kCrossFade);
     if (!inChase) {
         tempIdleDuration = idleDuration;
         tempRunDuration = moveDuration;
+    }
+    if (AS && !RunningSounds.empty()) {
+        const int pick = engine().random().range(0, static_cast<int>(RunningSounds.size()));
+        restartSound(RunningSounds[static_cast<size_t>(pick)]);
     }
     inChase = true;
     idleDuration = kRunningPause;
@@ -209,14 +209,8 @@ void MyPatrollingAIScript::run() {
 void MyPatrollingAIScript::walk() {
     if (CantRun) return;
     speed = WalkSpeed;
-    if (isMecanim) {
-        if (Anim) {
-            Anim->setBool("run", false);
-            Anim->setBool("walk", true);
-        }
-    } else {
-        crossFade(walkAnimation);
-    }
+    clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
+    restartSound(idleSound);
     if (inChase) {
         idleDuration = tempIdleDuration;
         moveDuration = tempRunDuration;
@@ -231,6 +225,15 @@ void MyPatrollingAIScript::stopNavChase() {
     if (!UseNavmash || !agent) return;
     agent->stop();
     agent->setEnabled(false);
+    if (inChase) {
+        // A run ended by a freeze gives the durations back as walking would, or the next run
+        // would keep the running ones as the designer's.
+        speed = WalkSpeed;
+        idleDuration = tempIdleDuration;
+        moveDuration = tempRunDuration;
+        tempIdleDuration = 0;
+        tempRunDuration = 0;
+    }
     inChase = false;
 }
 
@@ -246,6 +249,16 @@ bool MyPatrollingAIScript::howling(const GameObject& player) const {
     const AttackTriggerC* attack = player.getComponentInParent<AttackTriggerC>();
     if (!attack) attack = AttackTriggerC::ins;
     return attack && attack->isHowling;
+}
+
+void MyPatrollingAIScript::restartSound(const std::string& clip) {
+    if (!AS) return;
+    AS->Stop();
+    AS->PlayOneShot(clip);
+}
+
+ClipPlayer MyPatrollingAIScript::clips() const {
+    return {isMecanim, Anim.get(), legacy_.get()};
 }
 
 void MyPatrollingAIScript::crossFade(const std::string& clip) {

@@ -13,9 +13,13 @@
 // - Running keeps the designer's idle and move durations once and walking gives them back, so
 //   a bolt called on a running animal cannot make the short running pauses permanent.
 // - Quest credit goes only through QuestManager::ins, tested before use.
-// - There is no audio service yet: the sound fields are clip names kept for content, and the
-//   steps that would play them are skipped as for a missing audio source. The global freeze
-//   flag of the combat conditions does not exist yet either; only `freeze` stops the animal.
+// - `freeze` and GlobalConditionC::freezeAll both stop the animal: it stands, its timers hold
+//   and a nav-mesh herding run ends (the player howls again to restart it), giving back the
+//   designer's durations; nothing is credited meanwhile.
+// - Sounds play through the AudioSource of mainModel (AS): idleSound when frozen and the source
+//   is silent, and restarted on stopping and on going back to walking; a random one of
+//   RunningSounds, restarted, on a bolt; DieSound, restarted, on being eaten. Without a source
+//   or a clip the step is skipped (and no running sound is drawn).
 #include <string>
 #include <vector>
 
@@ -24,11 +28,14 @@
 
 namespace pb {
 class Animator;
+class AudioSource;
 class LegacyAnimation;
 class NavMeshAgent;
 }  // namespace pb
 
 namespace pb::game {
+
+class ClipPlayer;
 
 enum class LevelType;
 
@@ -67,6 +74,7 @@ class MyPatrollingAIScript : public Component {
     int state = 0;  // 0 standing, 1 moving
     float wait = 0;
     Ref<Animator> Anim;
+    Ref<AudioSource> AS;
     Ref<NavMeshAgent> agent;
     bool inChase = false;
     Ref<GameObject> Player;
@@ -94,6 +102,8 @@ class MyPatrollingAIScript : public Component {
     void credit(LevelType kind);
     bool howling(const GameObject& player) const;
     void crossFade(const std::string& clip);
+    ClipPlayer clips() const;
+    void restartSound(const std::string& clip);
 
     Ref<LegacyAnimation> legacy_;
     bool scareCredited_ = false;

@@ -1,6 +1,8 @@
 #include "game/combat/creatures/patrolling_ai_c.h"
 
+#include "game/combat/clip_player.h"
 #include "game/combat/creatures/ai_set_c.h"
+#include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/core/engine.h"
@@ -61,9 +63,10 @@ void PatrollingAiC::Update() {
     if (state == 1)
         if (auto* controller = gameObject().getComponent<CharacterController>())
             controller->Move(transform().forward() * (speed * dt));
-    if (state == 0 && wait >= idleDuration) {
+    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration);
+    if (due == WanderDue::Move) {
         RandomTurn();
-    } else if (state == 1 && wait >= moveDuration) {
+    } else if (due == WanderDue::Stand) {
         state = 0;
         idleAnim();
         wait = 0;
@@ -72,35 +75,22 @@ void PatrollingAiC::Update() {
 }
 
 void PatrollingAiC::RandomTurn() {
-    const Vec3 e = transform().eulerAngles();
-    transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 360)), e.z});
+    // An animal without a moving clip is one the designer did not make to wander: the turn only
+    // starts its moving period, facing where it faced.
     if (!movingAnimation.empty()) {
-        LegacyAnimation* l = useMecanim ? nullptr : legacy();
+        const Vec3 e = transform().eulerAngles();
+        transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 360)), e.z});
         if (Run) {
             moveDuration = d2 + kFleeExtra;
             speed = runSpeed;
             idleDuration = 0;
-            if (useMecanim) {
-                if (animator) {
-                    animator->setBool("run", true);
-                    animator->setBool("walk", false);
-                }
-            } else if (l) {
-                l->crossFade(movingAnimation, kCrossFade);
-            }
+            clips().fadeTo({{"run", true}, {"walk", false}}, movingAnimation, kCrossFade);
         } else {
             i = 0;
             speed = walkSpeed;
             idleDuration = Duration;
             moveDuration = d2;
-            if (useMecanim) {
-                if (animator) {
-                    animator->setBool("run", false);
-                    animator->setBool("walk", true);
-                }
-            } else if (l && !walkAnimation.empty()) {
-                l->crossFade(walkAnimation, kCrossFade);
-            }
+            clips().fadeTo({{"run", false}, {"walk", true}}, walkAnimation, kCrossFade);
         }
     }
     state = 1;
@@ -117,15 +107,12 @@ void PatrollingAiC::OnControllerColliderHit(const ControllerColliderHit& hit) {
     transform().setEulerAngles({e.x, static_cast<float>(engine().random().range(0, 180)), e.z});
 }
 
+ClipPlayer PatrollingAiC::clips() const {
+    return {useMecanim, animator.get(), useMecanim ? nullptr : legacy()};
+}
+
 void PatrollingAiC::idleAnim() {
-    if (useMecanim) {
-        if (animator) {
-            animator->setBool("run", false);
-            animator->setBool("walk", false);
-        }
-    } else if (LegacyAnimation* l = legacy(); l && !idleAnimation.empty()) {
-        l->crossFade(idleAnimation, kCrossFade);
-    }
+    clips().fadeTo({{"run", false}, {"walk", false}}, idleAnimation, kCrossFade);
 }
 
 LegacyAnimation* PatrollingAiC::legacy() const {

@@ -10,6 +10,8 @@
 // - Update: the first frame Run is found set makes a flee turn; the global freeze makes the
 //   animal stand; otherwise it walks and stands only while its AIsetC is Idle (always when it
 //   has none). Movement goes through the character controller, when there is one.
+// - RandomTurn draws a heading and sets the walk or flee speed, durations and clip only with a
+//   moving clip; without one it keeps the heading and only starts moving (wait 0).
 // - Bumping into anything but the ground (names in kGroundNames, or "Terrain") turns the
 //   animal to a random heading; it is reported by the controller after each Move.
 #include <array>
@@ -25,6 +27,8 @@ class LegacyAnimation;
 }
 
 namespace pb::game {
+
+class ClipPlayer;
 
 class AIsetC;
 
@@ -66,6 +70,7 @@ class PatrollingAiC : public Component, public ControllerHitReceiver {
   private:
     void idleAnim();
     LegacyAnimation* legacy() const;
+    ClipPlayer clips() const;
 };
 
 }  // namespace pb::game

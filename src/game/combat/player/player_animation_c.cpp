@@ -1,15 +1,19 @@
 #include "game/combat/player/player_animation_c.h"
 
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/global_condition_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/quests/game_play.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/core/engine.h"
+#include "platform/core/shared_statics.h"
 #include "platform/core/type_builder.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 
 namespace pb::game {
+
+// The run toggle is this component's to flip; its reset lives here with it.
+static const bool statics = registerStaticReset([] { RunToggle::isRunning = false; });
 
 namespace {
 constexpr int kHurtLayer = 5;

@@ -10,9 +10,9 @@
 
 #include "game/combat/bullet_status_c.h"
 #include "game/combat/global_condition_c.h"
+#include "game/combat/movement_world.h"
 #include "game/combat/status_c.h"
 #include "game/quests/game_play.h"
-#include "game/combat/movement_world.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/legacy_animation.h"
@@ -47,9 +47,7 @@ class AllyWorld : public ::testing::Test {
             << R"({"template": "Bite", "object": {"name": "Bite",
                   "components": [{"type": "BulletStatusC", "variance": 0}]}})";
         master = &world.engine.createObject("Master");
-        GlobalConditionC::freezeAll = false;
     }
-    ~AllyWorld() override { GlobalConditionC::freezeAll = false; }
 
     std::filesystem::path root() {
         auto r = world.dataDir.path() / "content";
@@ -295,6 +293,50 @@ TEST_F(AllyWorld, BurstReleasesOneHitPerClipOnTheCastAndDelayTimeline) {
         EXPECT_EQ(b->playerAttack, 7) << "the ally's own atk";
     }
     EXPECT_EQ(ai.followTarget.get(), &wolf);
+}
+
+// An ally whose master is gone (a cut scene's holder removed, the player's follow point gone)
+// does nothing at all: the hit being cast is not released and no burst starts again.
+TEST_F(AllyWorld, AnAllyWhoseMasterIsGoneStopsItsBurstAndDoesNothing) {
+    struct Case {
+        double goneAt;  // seconds into the burst
+        size_t released;
+    };
+    for (const Case& c : {Case{0.2, 0}, Case{0.7, 1}}) {
+        SCOPED_TRACE(c.goneAt);
+        enemy({0, 0, 6});
+        AIfriendC& ai = ally();
+        ASSERT_TRUE(until([&] { return ai.bursting(); }));
+        const double t0 = now();
+        while (now() < t0 + c.goneAt) world.frames(1);
+        world.engine.destroy(*master);
+        world.frames(1);
+        const Vec3 at = ai.transform().position();
+        world.seconds(8);
+        EXPECT_EQ(bites().size(), c.released);
+        EXPECT_FALSE(ai.bursting());
+        EXPECT_FALSE(ai.freeze);
+        EXPECT_EQ(ai.transform().position(), at);
+        world.engine.destroy(ai.gameObject());
+        for (BulletStatusC* b : bites()) world.engine.destroy(b->gameObject());
+        master = &world.engine.createObject("Master");
+        world.frames(1);
+    }
+}
+
+// As an enemy's attack, each hit starts its clip afresh, also while the last one still plays.
+TEST_F(AllyWorld, ALegacyAllysHitRestartsItsClipStillPlayingFromTheLastBurst) {
+    enemy({0, 0, 6});
+    AIfriendC& ai = ally();
+    ai.useMecanim = false;
+    auto& legacy = ai.gameObject().addComponent<LegacyAnimation>();
+    legacy.playAutomatically = false;
+    legacy.clips = {{"Bite0", 5, false}};
+    ASSERT_TRUE(until([&] { return bites().size() == 1; }));
+    ASSERT_TRUE(legacy.isPlaying("Bite0"));
+    ASSERT_TRUE(until([&] { return legacy.time("Bite0") < 0.1f; }, 3)) << "the next burst restarts it";
+    EXPECT_TRUE(legacy.isPlaying("Bite0"));
+    EXPECT_EQ(bites().size(), 1u) << "at the start of the next hit, before its release";
 }
 
 TEST_F(AllyWorld, AfterABurstTheAllyRunsAtAnEnemyThatDrewAway) {

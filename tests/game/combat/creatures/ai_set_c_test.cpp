@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/combat/bullet_status_c.h"
-#include "game/combat/global_condition_c.h"
 #include "game/combat/creatures/monster_skill_c.h"
 #include "game/combat/creatures/patrolling_ai_c.h"
-#include "game/combat/status_c.h"
+#include "game/combat/global_condition_c.h"
 #include "game/combat/movement_world.h"
+#include "game/combat/status_c.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/legacy_animation.h"
@@ -48,7 +48,6 @@ struct EnemyWorld : test::MovementWorld {
         : MovementWorld(dogAt), content(contentRoot()), loader(engine, content) {
         (void)probeRegistered;
         ReleaseProbe::made = 0;
-        GlobalConditionC::freezeAll = false;
         engine.setService(&loader);
         floor.setName("Ground");
         dogStatus = &dog.addComponent<StatusC>();
@@ -68,7 +67,6 @@ struct EnemyWorld : test::MovementWorld {
             {"name": "Right", "active": false, "components": [{"type": "BulletStatusC"}]},
             {"name": "Smoke"}]}})");
     }
-    ~EnemyWorld() { GlobalConditionC::freezeAll = false; }
 
     std::filesystem::path contentRoot() {
         auto r = dataDir.path() / "content";
@@ -471,6 +469,28 @@ TEST(EnemyAI, APatrolStandsThenWalksAtWalkSpeedOnlyWhileTheAnimalIsIdle) {
     const Vec3 at = wolf.go->transform().position();
     w.seconds(1);
     EXPECT_EQ(wolf.go->transform().position(), at);
+}
+
+// Without a moving clip a turn only starts the walk: heading, speed and durations stay.
+TEST(EnemyAI, APatrolWithoutAMovingClipKeepsItsHeadingOnATurn) {
+    for (bool flee : {false, true}) {
+        SCOPED_TRACE(flee ? "fleeing" : "walking");
+        EnemyWorld w({80, 0, 80});
+        auto wolf = w.animal("Wolf", {0, 0, 0}, true, true);
+        wolf.ai->movingAnimation.clear();
+        w.frames(1);
+        wolf.patrol->Run = flee;
+        wolf.patrol->i = 1;
+        wolf.go->transform().setEulerAngles({0, 40, 0});
+        const float speed = wolf.patrol->speed;
+        wolf.patrol->wait = 1;
+        wolf.patrol->RandomTurn();
+        EXPECT_NEAR(wolf.go->transform().eulerAngles().y, 40, 1e-3f);
+        EXPECT_EQ(wolf.patrol->state, 1);
+        EXPECT_EQ(wolf.patrol->wait, 0);
+        EXPECT_EQ(wolf.patrol->speed, speed);
+        EXPECT_EQ(wolf.patrol->idleDuration, 2);
+    }
 }
 
 TEST(EnemyAI, APatrolTurnsAwayFromWhatItBumpsButNotFromTheGround) {

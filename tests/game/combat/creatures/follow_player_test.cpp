@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/combat/global_condition_c.h"
 #include "game/mechanics/creature_flags.h"
 #include "game/quests/game_play.h"
 #include "platform/physics/box_collider.h"
@@ -53,20 +54,25 @@ TEST(FollowPlayerMoves, RunsFromHalfTheDetectRangeAndWalksCloser) {
     }
 }
 
+// Its own flag and the global freeze hold it alike.
 TEST(FollowPlayerMoves, AFrozenFollowerKeepsStillAndItsStateUntilUnfrozen) {
-    FollowWorld w(30);
-    w.frames(2);
-    w.follower->freeze = true;
-    const Vec3 at = w.pup.transform().position();
-    w.master.transform().setPosition({0, 0, 1});  // even a master close by changes nothing
-    w.seconds(1);
-    EXPECT_EQ(w.pup.transform().position(), at);
-    EXPECT_EQ(w.follower->followState(), FollowPlayer::AIStatef::FollowMaster);
-    EXPECT_TRUE(w.flags->getBool("run"));
-    w.master.transform().setPosition({0, 0, 30});
-    w.follower->freeze = false;
-    w.seconds(0.5f);
-    EXPECT_GT(w.z(), at.z + 3);
+    for (bool global : {false, true}) {
+        SCOPED_TRACE(global ? "freezeAll" : "freeze");
+        FollowWorld w(30);
+        w.frames(2);
+        bool& frozen = global ? GlobalConditionC::freezeAll : w.follower->freeze;
+        frozen = true;
+        const Vec3 at = w.pup.transform().position();
+        w.master.transform().setPosition({0, 0, 1});  // even a master close by changes nothing
+        w.seconds(1);
+        EXPECT_EQ(w.pup.transform().position(), at);
+        EXPECT_EQ(w.follower->followState(), FollowPlayer::AIStatef::FollowMaster);
+        EXPECT_TRUE(w.flags->getBool("run"));
+        w.master.transform().setPosition({0, 0, 30});
+        frozen = false;
+        w.seconds(0.5f);
+        EXPECT_GT(w.z(), at.z + 3);
+    }
 }
 
 TEST(FollowPlayerMoves, AHerdableFollowerStopsOneToFiveAwayAndStaysStopped) {

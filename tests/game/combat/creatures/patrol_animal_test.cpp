@@ -4,8 +4,10 @@
 
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 #include "game/combat/creatures/player_detector.h"
+#include "game/combat/global_condition_c.h"
 #include "game/mechanics/creature_flags.h"
 #include "game/mechanics/herd_world.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -213,6 +215,19 @@ TEST(PatrolAnimals, AScareTargetCountsOnceWhenACloseHowlMakesItBolt) {
     }
 }
 
+TEST(PatrolAnimals, AScareTargetThatCannotRunCountsOnceWhenHowledAtClose) {
+    PatrolScene s(LevelType::Scare);
+    HerdWorld& w = s.w;
+    MyPatrollingAIScript& ai = s.herdable({0, 0, 3}, nullptr);
+    ai.CantRun = true;
+    w.frames(3);
+    s.howl(10);
+    EXPECT_FALSE(ai.inChase) << "it cannot run";
+    EXPECT_EQ(s.qm->TargetsAchieved, 1);
+    s.howl(10);
+    EXPECT_EQ(s.qm->TargetsAchieved, 1) << "counted once";
+}
+
 TEST(PatrolAnimals, ObstacleNamesTurnTheAnimalAwayAndBeingEatenStopsItForGood) {
     PatrolScene s(LevelType::Herding);
     HerdWorld& w = s.w;
@@ -235,6 +250,89 @@ TEST(PatrolAnimals, ObstacleNamesTurnTheAnimalAwayAndBeingEatenStopsItForGood) {
     EXPECT_TRUE(ai.freeze);
     EXPECT_EQ(ai.state, 0);
     EXPECT_FALSE(ai.agent->enabled());
+}
+
+// Stopping, the bolt, walking again and being eaten each restart the source with their clip; a
+// frozen animal sounds its idle clip whenever the source has gone quiet.
+TEST(PatrolAnimals, EveryMomentWithAClipSoundsThroughTheAnimalsSource) {
+    PatrolScene s(LevelType::Fight);
+    HerdWorld& w = s.w;
+    w.movePlayer({0, 0, -40});
+    AudioSource* source = nullptr;
+    MyPatrollingAIScript& ai = s.animal({0, 0, 0}, [&](MyPatrollingAIScript& a) {
+        source = &a.gameObject().addComponent<AudioSource>();
+        source->clipLength = 0.5f;
+        a.idleSound = "squeak";
+        a.DieSound = "eek";
+        a.RunningSounds = {"patter"};
+    });
+    w.seconds(2.1f);
+    ASSERT_EQ(ai.state, 1);
+    EXPECT_EQ(source->playCount(), 0) << "turning and walking are silent";
+    w.seconds(3.f);
+    ASSERT_EQ(ai.state, 0);
+    EXPECT_EQ(source->lastPlayed(), "squeak") << "stopping";
+
+    w.movePlayer(ai.transform().position() + Vec3{0, 0, -3});
+    w.frames(3);
+    ASSERT_TRUE(ai.inChase);
+    EXPECT_EQ(source->lastPlayed(), "patter") << "the bolt";
+    w.movePlayer({0, 0, -80});
+    w.frames(3);
+    ASSERT_FALSE(ai.inChase);
+    EXPECT_EQ(source->lastPlayed(), "squeak") << "walking again";
+
+    const int before = source->playCount();
+    ai.BeingEaten();
+    EXPECT_EQ(source->lastPlayed(), "eek");
+    EXPECT_EQ(source->playCount(), before + 1);
+    w.seconds(0.4f);
+    EXPECT_EQ(source->lastPlayed(), "eek") << "the cry is not cut";
+    w.seconds(0.2f);
+    EXPECT_EQ(source->lastPlayed(), "squeak") << "frozen, once the source is quiet";
+}
+
+// The global freeze holds a walking animal and its timers, and ends a herding run without
+// crediting it; once it lifts the animal wanders again and a new howl drives it home.
+TEST(PatrolAnimals, TheGlobalFreezeStopsWalkingTimersAndAHerdingRun) {
+    PatrolScene s(LevelType::Herding);
+    HerdWorld& w = s.w;
+    w.movePlayer({0, 0, -40});
+    MyPatrollingAIScript& walker = s.animal({-20, 0, 0});
+    w.seconds(2.5f);
+    ASSERT_EQ(walker.state, 1);
+
+    w.movePlayer({0, 0, 0});
+    GameObject& pen = w.point("Pen", {12, 0, 4});
+    MyPatrollingAIScript& goat = s.herdable({0, 0, 4}, &pen);
+    goat.DetectRange = 30;
+    w.frames(3);
+    s.howl(3);
+    ASSERT_TRUE(goat.inChase);
+
+    GlobalConditionC::freezeAll = true;
+    w.frames(1);
+    const Vec3 walkerAt = walker.transform().position();
+    const Vec3 goatAt = goat.transform().position();
+    w.seconds(6);
+    EXPECT_EQ(walker.transform().position(), walkerAt);
+    EXPECT_EQ(walker.state, 0);
+    EXPECT_FLOAT_EQ(walker.wait, 0);
+    EXPECT_LT(distance(goat.transform().position(), goatAt), 0.05f) << "the agent stopped";
+    EXPECT_FALSE(goat.inChase);
+    EXPECT_FALSE(goat.freeze);
+    EXPECT_EQ(s.qm->TargetsAchieved, 0);
+    EXPECT_FLOAT_EQ(goat.idleDuration, 100) << "the designer's durations are back";
+    EXPECT_FLOAT_EQ(goat.speed, goat.WalkSpeed);
+
+    GlobalConditionC::freezeAll = false;
+    w.seconds(2.5f);
+    EXPECT_EQ(walker.state, 1) << "wanders again";
+    s.howl(3);
+    ASSERT_TRUE(goat.inChase);
+    w.seconds(4);
+    EXPECT_TRUE(goat.freeze) << "herded home after the freeze";
+    EXPECT_EQ(s.qm->TargetsAchieved, 1);
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "game/quests/quest_world.h"
-#include "game/combat/player/arpg_camera_c.h"
 #include "game/combat/bullet_status_c.h"
-#include "game/combat/player/character_motor_c.h"
 #include "game/combat/global_condition_c.h"
+#include "game/combat/player/arpg_camera_c.h"
+#include "game/combat/player/character_motor_c.h"
 #include "game/combat/player/player_mecanim_animation_c.h"
+#include "game/quests/quest_world.h"
 #include "game/quests/saved_keys.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
@@ -57,11 +57,6 @@ class AttackWorld : public test::QuestWorld {
             "components": [{"type": "BulletStatusC"}]}})");
         write("Glow", R"({"template": "Glow", "object": {"name": "Glow"}})");
     }
-    ~AttackWorld() {
-        GlobalConditionC::freezePlayer = false;
-        GlobalConditionC::freezeAll = false;
-    }
-
     void write(const std::string& name, const std::string& json) {
         std::ofstream(content.root() / "templates" / (name + ".json")) << json;
     }

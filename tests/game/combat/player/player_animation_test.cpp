@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/bullet.h"
 #include "game/combat/global_condition_c.h"
+#include "game/combat/movement_world.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/player/player_animation_c.h"
 #include "game/combat/player/player_mecanim_animation_c.h"
-#include "game/combat/status_c.h"
 #include "game/combat/player/upper_body_animation_mix_c.h"
-#include "game/combat/movement_world.h"
+#include "game/combat/status_c.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/legacy_animation.h"
@@ -53,10 +53,6 @@ struct AnimatedDog : test::MovementWorld {
         animator.setController(dogController());
         settle();
         stats.mana = mana;
-    }
-    ~AnimatedDog() {
-        GlobalConditionC::freezeAll = false;
-        GlobalConditionC::freezePlayer = false;
     }
 };
 
@@ -160,7 +156,6 @@ struct LegacyDog : test::MovementWorld {
         walkBtn.setActive(false);
         settle();
     }
-    ~LegacyDog() { GlobalConditionC::freezePlayer = false; }
     // The clip with the most weight after a fade has had time to finish.
     std::string showing() {
         frames(20);
