@@ -1,7 +1,8 @@
 #pragma once
-// What the benchmark programs share: a clock in the units they report, the median they read
+// What the benchmark programs share: clocks in the units they report, the median they read
 // ratios from (a noisy machine spoils single samples, not the middle one), and a scratch folder
 // that lives as long as the process.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,14 @@ inline double nsSince(Clock::time_point start) {
 
 inline double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the calling thread: on a machine shared with other builds, what a frame cost
+// without the time it waited for a core.
+inline double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
 inline double median(std::vector<double> v) {

@@ -1,281 +1,172 @@
-// One frame of the village fight: the real GamePlay scene on the real content, playing the wolf
-// quest, with N wolves from the quest's spawner ring chasing and biting the dog while its clan
-// and its pet fight them. The frame is timed whole: logic, physics (character controllers,
-// triggers, sphere queries) and navigation together.
+// One frame of the village fight (village_fight_world.h), timed whole: logic, physics
+// (character controllers, triggers, sphere queries) and navigation together. The world is built
+// once per process and shared by every benchmark, as in core_bench, on a throw-away data folder.
 //
-// The world is built once per process and shared by every benchmark, as in core_bench: a
-// Runtime on the content folder with a throw-away data folder, the fight quest briefed and
-// started, the dog, the clan and the pet kept alive and the quest kept from ending. The
-// population is set by the spawner (maxEnemies, a short spawnDelay, a wider ring) and, to come
-// down again without killing, by parking wolves: a parked wolf is deactivated where it stands
-// and woken again when the population rises, so every level is reached in seconds and the
-// wolves are already at the fight.
+// Beside every timed frame, in alternation, a raw Detour crowd of as many agents on the very
+// same nav mesh (loaded from the fight's own cache file) is updated by the same step: the cost of
+// moving that many creatures with nothing but Detour, against which the whole frame is measured.
+// Its agents start where the wolves stand at the start of a block and run at the dog, with a
+// wolf's size and speed and the engine's avoidance settings.
 //
-// - BM_VillageFight/N: ms per frame with N wolves.
+// - BM_VillageFight/N: ms per frame with N wolves, the raw crowd's ms and the ratio, and the
+//   frame's time per stage of the frame order.
 // - BM_VillageFightGrowth: 50, 100, 300 and 500 wolves timed in turn inside one run, with the
-//   per-wolf cost at 500 over the per-wolf cost at 50.
+//   per-wolf cost at 500 over the per-wolf cost at 50 and the ratio to the raw crowd at each.
 // - BM_VillageFightSnapshot/N: the CPU cost of the present step (the render snapshot a renderer
 //   draws from) with N wolves, and the draw calls of its colour pass with and without instancing.
 // - BM_VillageFightPicture/N: the OpenGL renderer drawing that snapshot at 1280x720 into an
 //   off-screen target, waited for; needs a display (run under xvfb-run for Mesa's software
 //   rasteriser) and is skipped with a message without one.
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "bench_support.h"
-#include "game/combat/creatures/ai_set_c.h"
-#include "game/combat/status_c.h"
-#include "game/mechanics/spawn_system.h"
-#include "game/quests/player_status.h"
-#include "game/quests/quest_manager.h"
-#include "game/quests/saved_keys.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/navigation/nav_mesh_cache.h"
+#include "platform/navigation/navigation_world.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/presenter.h"
-#include "platform/ui/button.h"
+#include "village_fight_world.h"
 
 namespace {
 
 using pb::bench::Clock;
+using pb::bench::kFrame;
 using pb::bench::median;
 using pb::bench::msSince;
+using pb::bench::VillageFight;
 
-using pb::GameObject;
-using pb::Ref;
-using pb::game::AIsetC;
-using pb::game::QuestManager;
-using pb::game::SpawnSystem;
-using pb::game::StatusC;
+constexpr int kMaxWolves = 500;
+// The wolf template's capsule and run speed, and the engine's agent acceleration.
+constexpr float kWolfRadius = 0.4f, kWolfHeight = 1.f, kWolfSpeed = 5.f, kAcceleration = 8.f;
 
-constexpr float kFrame = 1.f / 60.f;
-constexpr int kFightQuest = 3;           // "CurrentLevel" of the wolf quest
-constexpr int kEndless = 1'000'000'000;  // targets and health nobody reaches in a run
-constexpr float kRingMin = 15, kRingMax = 60;
-// Covers the whole ring from its centre, where the dog stands, until a wolf has taken up the
-// chase; a wolf that has a target chases it whatever its range, so the timed frames run with
-// the template's own range.
-constexpr float kWakeRange = kRingMax + 5;
-constexpr size_t kLogCapacity = 512;
-constexpr int kSettleFrames = 30;  // after a change of population, before timing
-
-const std::filesystem::path& benchFolder() {
-    return pb::bench::scratchFolder("villagebench");
-}
-
-bool pooled(const GameObject& go) {
-    return go.name().find(SpawnSystem::kPooledMark) != std::string::npos;
-}
-
-class VillageFight {
+// Detour alone: a mesh, a query and a crowd, set up as the navigation world sets up its own.
+class RawCrowd {
   public:
-    VillageFight() {
-        pb::app::RuntimeOptions o;
-        o.contentDir = pb::app::defaultContentDir();
-        o.dataDir = benchFolder() / "data";
-        o.seed = 1;
-        o.echoLog = false;
-        rt_ = std::make_unique<pb::app::Runtime>(o);
-        pb::Log& log = engine().log();
-        log.setListener({});
-        log.setCapacity(kLogCapacity);
-        ready_ = setUp();
-    }
-
-    pb::Engine& engine() { return rt_->engine(); }
-    bool ready() const { return ready_; }
-    const std::string& error() const { return error_; }
-
-  private:
-    bool setUp() {
-        rt_->prefs().setInt(pb::game::keys::Tutorial, 1);
-        rt_->prefs().setInt(pb::game::keys::CurrentLevel, kFightQuest);
-        if (!rt_->scenes().loadNow("GamePlay")) return fail("the GamePlay scene did not load");
-        run(30);
-
-        QuestManager* qm = QuestManager::ins;
-        const auto* q = qm ? qm->currentQuestReqs() : nullptr;
-        if (!q || q->QuestType != pb::game::LevelType::Fight) return fail("the fight quest is not briefed");
-        // Credited kills never reach the targets, so the quest never ends.
-        qm->Quest[static_cast<size_t>(qm->currentQuest)].Targets = kEndless;
-        auto* ok = find<pb::Button>("Canvas/InstructionPanel/OkButton");
-        if (!ok || !ok->press()) qm->StartGame();
-        if (!qm->OkPressed) return fail("the fight quest did not start");
-
-        GameObject* pack = engine().find("Quests/Quest3/WolfPack");
-        spawner_ = pack ? pack->getComponent<SpawnSystem>() : nullptr;
-        if (!spawner_) return fail("no spawner at Quests/Quest3/WolfPack");
-        spawner_->spawnRadiusMin = kRingMin;
-        spawner_->spawnRadiusMax = kRingMax;
-        spawner_->spawnDelay = 0;
-        spawner_->maxEnemies = 0;  // its first run, at Start, spawns nothing: setPopulation fills
-
-        for (const char* path : {"Clan/Bruno", "Clan/Duke", "Clan/Pet"})
-            if (GameObject* go = engine().find(path)) fighters_.emplace_back(go);
-        if (fighters_.size() != 3) return fail("the clan or the pet is not in the fight");
-        if (qm->Player) fighters_.emplace_back(qm->Player.get());
-        run(5);
-        keepFightersAlive();
+    bool load(VillageFight& f) {
+        pb::app::Runtime& rt = f.runtime();
+        std::string problem;
+        auto tiles =
+            pb::NavMeshCache(rt.dataDir().path("navcache")).load(rt.navigation().lastBuild().key, problem);
+        if (!tiles || tiles->empty()) return false;
+        dtNavMeshParams p;
+        std::memset(&p, 0, sizeof p);
+        p.orig[0] = tiles->origin.x;
+        p.orig[1] = tiles->origin.y;
+        p.orig[2] = tiles->origin.z;
+        p.tileWidth = tiles->tileWidth;
+        p.tileHeight = tiles->tileHeight;
+        p.maxTiles = tiles->maxTiles;
+        p.maxPolys = tiles->maxPolys;
+        if (dtStatusFailed(mesh_->init(&p))) return false;
+        for (const auto& t : tiles->tiles) {
+            auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.size()), DT_ALLOC_PERM));
+            std::memcpy(data, t.data(), t.size());
+            mesh_->addTile(data, static_cast<int>(t.size()), DT_TILE_FREE_DATA, 0, nullptr);
+        }
+        if (dtStatusFailed(query_->init(mesh_, 2048))) return false;
+        if (!crowd_->init(kMaxWolves, kWolfRadius, mesh_)) return false;
+        dtObstacleAvoidanceParams oa;
+        std::memcpy(&oa, crowd_->getObstacleAvoidanceParams(1), sizeof oa);
+        oa.velBias = 0.5f;  // the engine's medium quality
+        oa.adaptiveDivs = 5;
+        oa.adaptiveRings = 2;
+        oa.adaptiveDepth = 2;
+        crowd_->setObstacleAvoidanceParams(1, &oa);
         return true;
     }
 
-  public:
-    void run(int frames) {
-        for (int i = 0; i < frames; ++i) engine().frame(kFrame);
-    }
-
-    // The live wolves of the spawner: awake, still tagged (a dead one is retagged) and alive.
-    std::vector<GameObject*> liveWolves() {
-        std::vector<GameObject*> out;
-        for (GameObject* go : engine().findGameObjectsWithTag("Enemy")) {
-            auto* s = go->getComponent<StatusC>();
-            if (pooled(*go) && !go->destroyRequested() && s && !s->dead) out.push_back(go);
+    // One agent where each wolf stands, all running at the dog.
+    int place(const std::vector<pb::GameObject*>& wolves, const pb::Vec3& dog) {
+        for (int i = 0; i < crowd_->getAgentCount(); ++i)
+            if (crowd_->getAgent(i)->active) crowd_->removeAgent(i);
+        dtCrowdAgentParams ap;
+        std::memset(&ap, 0, sizeof ap);
+        ap.radius = kWolfRadius;
+        ap.height = kWolfHeight;
+        ap.maxAcceleration = kAcceleration;
+        ap.maxSpeed = kWolfSpeed;
+        ap.collisionQueryRange = ap.radius * 12;
+        ap.pathOptimizationRange = ap.radius * 30;
+        ap.separationWeight = 2;
+        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+        ap.obstacleAvoidanceType = 1;
+        const float ext[3] = {2, 4, 2};
+        constexpr float kFarExt[3] = {30, 60, 30};
+        dtPolyRef target = 0;
+        float targetPos[3];
+        const float d[3] = {dog.x, dog.y, dog.z};
+        query_->findNearestPoly(d, ext, crowd_->getFilter(0), &target, targetPos);
+        int placed = 0;
+        for (pb::GameObject* w : wolves) {
+            const pb::Vec3 q = w->transform().position();
+            const float at[3] = {q.x, q.y, q.z};
+            dtPolyRef ref = 0;
+            float on[3];
+            query_->findNearestPoly(at, ext, crowd_->getFilter(0), &ref, on);
+            // A wolf off the mesh (in the water, say) still counts: its agent starts at the mesh
+            // nearby, or at the dog.
+            if (!ref) query_->findNearestPoly(at, kFarExt, crowd_->getFilter(0), &ref, on);
+            if (!ref && target) {
+                dtVcopy(on, targetPos);
+                ref = target;
+            }
+            if (!ref) continue;
+            const int idx = crowd_->addAgent(on, &ap);
+            if (idx < 0) continue;
+            ++placed;
+            if (target) crowd_->requestMoveTarget(idx, target, targetPos);
         }
-        return out;
+        return placed;
     }
 
-    // How many live wolves have a target and are running at it or biting it.
-    int chasing() {
-        int n = 0;
-        for (GameObject* go : liveWolves())
-            if (auto* ai = go->getComponent<AIsetC>();
-                ai && ai->followTarget &&
-                (ai->followState == AIsetC::AIState::Moving || ai->followState == AIsetC::AIState::Pausing))
-                ++n;
-        return n;
+    double updateMs(float dt) {
+        const auto t0 = Clock::now();
+        crowd_->update(dt, nullptr);
+        return msSince(t0);
     }
 
-    // How many live wolves are hurt: a hurt wolf searches far wider for its attacker.
-    int wounded() {
-        int n = 0;
-        for (GameObject* go : liveWolves())
-            if (auto* s = go->getComponent<StatusC>(); s && s->health < s->maxHealth) ++n;
-        return n;
-    }
-
-    // Brings the fight to `n` wolves and lets it settle; false when the spawner cannot reach it.
-    bool setPopulation(int n) {
-        if (n == population_ && static_cast<int>(liveWolves().size()) == n) return true;
-        spawner_->maxEnemies = n;
-        std::vector<GameObject*> live = liveWolves();
-        while (static_cast<int>(live.size()) > n) {
-            live.back()->setActive(false);
-            parked_.emplace_back(live.back());
-            live.pop_back();
-        }
-        while (static_cast<int>(live.size()) < n && !parked_.empty()) {
-            GameObject* go = parked_.back().get();
-            parked_.pop_back();
-            if (!go) continue;
-            go->setActive(true);
-            live.push_back(go);
-        }
-        // The rest from the ring, one a frame at most.
-        for (int guard = 0; static_cast<int>(liveWolves().size()) < n; ++guard) {
-            if (guard > 20 * n) return false;
-            spawner_->CheckEnemiesLeft();
-            settle(1);
-        }
-        population_ = n;
-        settle(kSettleFrames);
-        return true;
-    }
-
-    // Wolves without a target see the whole ring; the others go back to the template's range.
-    void wakeWolves() {
-        for (GameObject* go : liveWolves()) {
-            auto* ai = go->getComponent<AIsetC>();
-            if (!ai) continue;
-            if (templateRange_ < 0 && ai->detectRange != kWakeRange) templateRange_ = ai->detectRange;
-            ai->detectRange = ai->followTarget ? templateRange_ : kWakeRange;
-        }
-    }
-
-    // Untimed frames that let newcomers find the fight.
-    void settle(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            wakeWolves();
-            engine().frame(kFrame);
-        }
-        wakeWolves();
-    }
-
-    // Before a timed block: nobody of the dog's side is near dying and the log starts empty.
-    void prepareBlock() {
-        keepFightersAlive();
-        engine().log().clear();
-    }
-
-    // Times `frames` frames; the mean ms per frame, and the mean live and hurt wolves.
-    double timeFrames(int frames, double& meanWolves, double& meanWounded) {
-        double ms = 0, wolves = 0, hurt = 0;
-        for (int i = 0; i < frames; ++i) {
-            const auto t0 = Clock::now();
-            engine().frame(kFrame);
-            ms += msSince(t0);
-            wolves += static_cast<double>(liveWolves().size());
-            hurt += wounded();
-        }
-        meanWolves = wolves / frames;
-        meanWounded = hurt / frames;
-        return ms / frames;
-    }
-
-    bool questGoesOn() {
-        QuestManager* qm = QuestManager::ins;
-        return qm && !qm->Failed && !qm->isCompleted && qm->Player && qm->Player->activeInHierarchy();
+    ~RawCrowd() {
+        dtFreeCrowd(crowd_);
+        dtFreeNavMeshQuery(query_);
+        dtFreeNavMesh(mesh_);
     }
 
   private:
-    template <class T>
-    T* find(const char* path) {
-        GameObject* go = engine().find(path);
-        return go ? go->getComponent<T>() : nullptr;
-    }
-
-    bool fail(std::string why) {
-        error_ = std::move(why);
-        return false;
-    }
-
-    void keepFightersAlive() {
-        for (auto& f : fighters_)
-            if (f)
-                if (auto* s = f->getComponent<StatusC>()) {
-                    s->maxHealth = kEndless;
-                    s->health = kEndless;
-                }
-        // The dog's hunger and thirst would fail the quest after a few minutes of game time.
-        if (auto* p = pb::game::PlayerStatus::ins) {
-            p->CurrentEatStatus = static_cast<float>(p->EatStatus);
-            p->CurrentDrinkStatus = static_cast<float>(p->DrinkStatus);
-        }
-    }
-
-    std::unique_ptr<pb::app::Runtime> rt_;
-    Ref<SpawnSystem> spawner_;
-    std::vector<Ref<GameObject>> fighters_;
-    std::vector<Ref<GameObject>> parked_;
-    int population_ = -1;
-    float templateRange_ = -1;  // the wolves' own detect range, read from the first one
-    bool ready_ = false;
-    std::string error_;
+    dtNavMesh* mesh_ = dtAllocNavMesh();
+    dtNavMeshQuery* query_ = dtAllocNavMeshQuery();
+    dtCrowd* crowd_ = dtAllocCrowd();
 };
 
 // Deliberately never freed: the scene's singletons and the data folder live as long as the process.
 VillageFight& sharedFight() {
-    static auto* f = new VillageFight();
+    static auto* f = new VillageFight(pb::bench::scratchFolder("villagebench") / "data");
     return *f;
+}
+
+RawCrowd* sharedCrowd() {
+    static RawCrowd* c = [] {
+        auto* crowd = new RawCrowd();
+        if (!sharedFight().ready() || !crowd->load(sharedFight())) {
+            delete crowd;
+            return static_cast<RawCrowd*>(nullptr);
+        }
+        return crowd;
+    }();
+    return c;
 }
 
 bool prepare(benchmark::State& state, VillageFight& f, int wolves) {
@@ -287,30 +178,99 @@ bool prepare(benchmark::State& state, VillageFight& f, int wolves) {
         state.SkipWithError("the spawner did not reach the population");
         return false;
     }
+    RawCrowd* crowd = sharedCrowd();
+    auto* qm = pb::game::QuestManager::ins;
+    if (!crowd || !qm || !qm->Player) {
+        state.SkipWithError("the raw crowd could not load the fight's nav mesh");
+        return false;
+    }
+    // The settling frames may have cost a wolf or two; the crowd gets as many as are left.
+    const std::vector<pb::GameObject*> live = f.liveWolves();
+    if (crowd->place(live, qm->Player->transform().position()) != static_cast<int>(live.size())) {
+        state.SkipWithError("the raw crowd could not place an agent for every wolf");
+        return false;
+    }
     f.prepareBlock();
     return true;
+}
+
+// A block of frames, each next to a raw crowd update, the two going first in turn so neither
+// always finds the caches warmed by the other.
+struct Block {
+    std::vector<double> frameMs, crowdMs;        // wall clock
+    std::vector<double> frameCpuMs, crowdCpuMs;  // the thread's CPU time
+    double wolves = 0, wounded = 0;
+};
+
+Block timeBlock(VillageFight& f, int frames, int64_t first = 0,
+                const std::function<void(double)>& perFrame = {}) {
+    Block b;
+    RawCrowd& crowd = *sharedCrowd();
+    for (int64_t i = first; i < first + frames; ++i) {
+        double crowdMs = 0, crowdCpu = 0;
+        auto updateCrowd = [&] {
+            const double c0 = pb::bench::threadCpuMs();
+            crowdMs = crowd.updateMs(kFrame);
+            crowdCpu = pb::bench::threadCpuMs() - c0;
+        };
+        if (i % 2) updateCrowd();
+        const double c0 = pb::bench::threadCpuMs();
+        const auto t0 = Clock::now();
+        f.engine().frame(kFrame);
+        const double frameMs = msSince(t0);
+        const double frameCpu = pb::bench::threadCpuMs() - c0;
+        if (i % 2 == 0) updateCrowd();
+        b.frameMs.push_back(frameMs);
+        b.crowdMs.push_back(crowdMs);
+        b.frameCpuMs.push_back(frameCpu);
+        b.crowdCpuMs.push_back(crowdCpu);
+        if (perFrame) perFrame(frameMs);
+        b.wolves += static_cast<double>(f.liveWolves().size());
+        b.wounded += f.wounded();
+    }
+    b.wolves /= frames;
+    b.wounded /= frames;
+    return b;
+}
+
+double mean(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
 
 void BM_VillageFight(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     VillageFight& f = sharedFight();
     if (!prepare(state, f, n)) return;
-    double ms = 0, wolves = 0, hurt = 0;
+    pb::FrameStages stages;
+    f.engine().setFrameStages(&stages);
+    Block all;
+    int64_t i = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        f.engine().frame(kFrame);
-        const double frameMs = msSince(t0);
-        ms += frameMs;
-        state.SetIterationTime(frameMs * 1e-3);
-        wolves += static_cast<double>(f.liveWolves().size());
-        hurt += f.wounded();
+        Block b = timeBlock(f, 1, i++, [&](double ms) { state.SetIterationTime(ms * 1e-3); });
+        all.frameMs.push_back(b.frameMs[0]);
+        all.crowdMs.push_back(b.crowdMs[0]);
+        all.frameCpuMs.push_back(b.frameCpuMs[0]);
+        all.crowdCpuMs.push_back(b.crowdCpuMs[0]);
+        all.wolves += b.wolves;
+        all.wounded += b.wounded;
     }
+    f.engine().setFrameStages(nullptr);
     const auto frames = static_cast<double>(state.iterations());
     if (!f.questGoesOn()) state.SkipWithError("the quest ended during the run");
-    state.counters["ms_per_frame"] = ms / frames;
-    state.counters["enemies"] = wolves / frames;
-    state.counters["wounded"] = hurt / frames;
+    state.counters["ms_per_frame"] = mean(all.frameMs);
+    state.counters["crowd_ms"] = mean(all.crowdMs);
+    state.counters["crowd_ratio"] = median(all.frameMs) / median(all.crowdMs);
+    state.counters["cpu_ms_per_frame"] = median(all.frameCpuMs);
+    state.counters["cpu_crowd_ratio"] = median(all.frameCpuMs) / median(all.crowdCpuMs);
+    state.counters["enemies"] = all.wolves / frames;
+    state.counters["wounded"] = all.wounded / frames;
     state.counters["chasing"] = f.chasing();
+    for (size_t s = 0; s < pb::kFrameStageCount; ++s) {
+        const auto stage = static_cast<pb::FrameStage>(s);
+        state.counters["ms_" + std::string(pb::frameStageName(stage))] = stages.msPerFrame(stage);
+    }
 }
 BENCHMARK(BM_VillageFight)
     ->Arg(50)
@@ -326,30 +286,40 @@ void BM_VillageFightGrowth(benchmark::State& state) {
     constexpr std::array<int, 4> kLevels{50, 100, 300, 500};
     constexpr int kFrames = 20;
     VillageFight& f = sharedFight();
-    std::array<std::vector<double>, kLevels.size()> ms;
+    std::array<std::vector<double>, kLevels.size()> ms, crowd, cpu, crowdCpu;
     std::array<double, kLevels.size()> wolves{}, hurt{};
     for (auto _ : state) {
         double total = 0;
         for (size_t k = 0; k < kLevels.size(); ++k) {
             if (!prepare(state, f, kLevels[k])) return;
-            double w = 0, h = 0;
-            ms[k].push_back(f.timeFrames(kFrames, w, h));
-            wolves[k] += w;
-            hurt[k] += h;
+            const Block b = timeBlock(f, kFrames);
+            ms[k].push_back(mean(b.frameMs));
+            crowd[k].push_back(mean(b.crowdMs));
+            cpu[k].push_back(median(b.frameCpuMs));
+            crowdCpu[k].push_back(median(b.crowdCpuMs));
+            wolves[k] += b.wolves;
+            hurt[k] += b.wounded;
             total += ms[k].back() * kFrames;
         }
         state.SetIterationTime(total * 1e-3);
     }
     if (!f.questGoesOn()) state.SkipWithError("the quest ended during the run");
     const auto rounds = static_cast<double>(state.iterations());
-    std::array<double, kLevels.size()> m{};
+    std::array<double, kLevels.size()> m{}, mc{};
     for (size_t k = 0; k < kLevels.size(); ++k) {
+        const std::string level = std::to_string(kLevels[k]);
         m[k] = median(ms[k]);
-        state.counters["ms_" + std::to_string(kLevels[k])] = m[k];
-        state.counters["enemies_" + std::to_string(kLevels[k])] = wolves[k] / rounds;
-        state.counters["wounded_" + std::to_string(kLevels[k])] = hurt[k] / rounds;
+        mc[k] = median(cpu[k]);
+        state.counters["cpu_ms_" + level] = mc[k];
+        state.counters["cpu_crowd_ratio_" + level] = mc[k] / median(crowdCpu[k]);
+        state.counters["ms_" + level] = m[k];
+        state.counters["crowd_ms_" + level] = median(crowd[k]);
+        state.counters["crowd_ratio_" + level] = m[k] / median(crowd[k]);
+        state.counters["enemies_" + level] = wolves[k] / rounds;
+        state.counters["wounded_" + level] = hurt[k] / rounds;
     }
     state.counters["growth_50_to_500_per_enemy"] = (m[3] / kLevels[3]) / (m[0] / kLevels[0]);
+    state.counters["cpu_growth_50_to_500_per_enemy"] = (mc[3] / kLevels[3]) / (mc[0] / kLevels[0]);
     state.counters["ms_per_added_enemy"] = (m[3] - m[0]) / (kLevels[3] - kLevels[0]);
 }
 BENCHMARK(BM_VillageFightGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -43,6 +43,8 @@ class Component : public Object {
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     const TypeInfo& type() const { return *type_; }
+    // Null only before the engine has attached the component.
+    const TypeInfo* typeInfo() const { return type_; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -89,6 +89,11 @@ void Engine::addSystem(FrameSystem* system, FrameSlot slot) {
     phase.insert(at, {slot.order, system});
 }
 
+size_t Engine::nextServiceId() {
+    static size_t last = 0;
+    return last++;
+}
+
 void Engine::removeSystem(FrameSystem* system) {
     for (auto& phase : phases_) std::erase_if(phase, [&](const SlotEntry& e) { return e.system == system; });
 }
@@ -493,6 +498,17 @@ void Engine::flushDestroys() {
     destroyQueue_.clear();
 }
 
+bool Engine::takeMovedObjects(std::vector<GameObject*>& out) {
+    out.clear();
+    const bool complete = !movedOverflow_;
+    if (complete)
+        for (const ObjectTable::Handle& h : moved_)
+            if (Object* o = table_.get(h)) out.push_back(static_cast<GameObject*>(o));
+    moved_.clear();
+    movedOverflow_ = false;
+    return complete;
+}
+
 // ---------------------------------------------------------------- find
 
 GameObject* Engine::find(std::string_view nameOrPath) const {
@@ -633,6 +649,12 @@ void Engine::runStarts() {
 }
 
 void Engine::frame(double dt) {
+    // Each stage's end is marked for the profiler; without one a mark is a test of a null pointer.
+    FrameStages* const prof = stages_;
+    auto mark = [prof](FrameStage s) {
+        if (prof) prof->endStage(s);
+    };
+    if (prof) prof->beginFrame();
     Time& t = time_;
     ++t.frameCount;
     // The clocks sum the steps in double precision; deltaTime is the same step for game code.
@@ -648,9 +670,11 @@ void Engine::frame(double dt) {
     for (auto& e : phases_[static_cast<size_t>(FramePhase::Input)]) e.system->beginFrame();
     log_.takeOtherThreadsLines();
     mainThreadQueue_->drain();
+    mark(FrameStage::Input);
 
     // Before the fixed steps, so a component never steps before it has prepared itself.
     runStarts();
+    mark(FrameStage::Start);
 
     fixedAccumulator_ += scaledStep_;
     const float frameDelta = t.deltaTime;
@@ -682,16 +706,25 @@ void Engine::frame(double dt) {
         t.fixedDeltaTime > 0 ? std::clamp(static_cast<float>(fixedAccumulator_ / t.fixedDeltaTime), 0.f, 1.f)
                              : 0.f;
 
+    mark(FrameStage::FixedSteps);
+
     dispatch(Hook::Update);
+    mark(FrameStage::Update);
     resumeSequences();
+    mark(FrameStage::Sequences);
     dispatch(Hook::AnimationUpdate);
     for (auto& e : phases_[static_cast<size_t>(FramePhase::Animate)]) e.system->animate();
+    mark(FrameStage::AnimationNavigation);
     dispatch(Hook::LateUpdate);
+    mark(FrameStage::LateUpdate);
     dispatch(Hook::OnGUI);
+    mark(FrameStage::Draw);
     for (auto& e : phases_[static_cast<size_t>(FramePhase::Present)]) e.system->present();
+    mark(FrameStage::Present);
 
     flushDestroys();
     for (auto& e : phases_[static_cast<size_t>(FramePhase::EndOfFrame)]) e.system->endOfFrame();
+    mark(FrameStage::EndOfFrame);
 }
 
 void Engine::run(double seconds, double dt) {

@@ -32,6 +32,7 @@
 
 #include "platform/core/completion.h"
 #include "platform/core/fixed_poses.h"
+#include "platform/core/frame_stages.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
@@ -101,15 +102,18 @@ class Engine {
     FixedPoses& fixedPoses() { return fixedPoses_; }
     const FixedPoses& fixedPoses() const { return fixedPoses_; }
 
-    // Service locator: null when a world runs without that service.
+    // Service locator: null when a world runs without that service. Components ask on their
+    // frame paths, so a service is found by a small id per class, not by hashing its type name.
     template <class S>
     S* service() const {
-        auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t id = serviceId<S>();
+        return id < services_.size() ? static_cast<S*>(services_[id]) : nullptr;
     }
     template <class S>
     void setService(S* s) {
-        services_[std::type_index(typeid(S))] = s;
+        const size_t id = serviceId<S>();
+        if (id >= services_.size()) services_.resize(id + 1, nullptr);
+        services_[id] = s;
     }
     // A service joins one phase per call. Two kinds of service in the same slot would again run
     // in construction order, so that is refused (std::logic_error); two instances of one kind
@@ -197,6 +201,8 @@ class Engine {
     void frame(double dt);
     // Runs frames of `dt` until `seconds` of unscaled time have passed.
     void run(double seconds, double dt);
+    // Frames add their time per stage to `stages` until it is set back to null (the default).
+    void setFrameStages(FrameStages* stages) { stages_ = stages; }
 
     // --- sequences ---
     SequenceId startSequence(Component& owner, Sequence sequence);
@@ -208,6 +214,13 @@ class Engine {
     // Moves on with every transform change, so a service mirroring poses (physics) can skip
     // re-reading an unchanged world before each query.
     uint64_t transformChanges() const { return transformChanges_; }
+    // Once a service asks for it, the engine notes each object whose transform is set or
+    // re-parented (not its descendants, which move with it). takeMovedObjects hands over the live
+    // ones noted since the last take, and false when more were noted than the note keeps: then
+    // read every pose.
+    void trackMovedObjects() { trackMoves_ = true; }
+    bool takeMovedObjects(std::vector<GameObject*>& out);
+    static constexpr size_t kMovedNoteLimit = 4096;
 
   private:
     friend class Component;
@@ -232,6 +245,13 @@ class Engine {
         bool running;
     };
 
+    void noteMoved(const GameObject& go) {
+        if (!trackMoves_) return;
+        if (moved_.size() < kMovedNoteLimit)
+            moved_.push_back(go.handle_);
+        else
+            movedOverflow_ = true;
+    }
     void registerObject(Object& o);
     void indexObject(GameObject& go);
     void unindexObject(GameObject& go);
@@ -264,7 +284,13 @@ class Engine {
     Log log_;
     ObjectTable table_;
     FixedPoses fixedPoses_;
-    std::unordered_map<std::type_index, void*> services_;
+    static size_t nextServiceId();
+    template <class S>
+    static size_t serviceId() {
+        static const size_t id = nextServiceId();
+        return id;
+    }
+    std::vector<void*> services_;
     struct SlotEntry {
         int order;
         FrameSystem* system;
@@ -286,6 +312,10 @@ class Engine {
     double scaledStep_ = 0;  // this frame's steps in double precision
     double unscaledStep_ = 0;
     uint64_t transformChanges_ = 0;
+    FrameStages* stages_ = nullptr;
+    std::vector<ObjectTable::Handle> moved_;
+    bool trackMoves_ = false;
+    bool movedOverflow_ = false;
     int activeSceneId_ = 1;
     int nextSceneId_ = 2;
     int busy_ = 0;  // sequences are resuming; entries are compacted only when 0

@@ -52,6 +52,16 @@ const OperationInfo* TypeInfo::operation(const std::string& opName) const {
     return nullptr;
 }
 
+void TypeInfo::learnCast(uint32_t castId, int32_t offset) const {
+    if (castId >= castOffsets.size()) castOffsets.resize(castId + 1, kCastUnknown);
+    castOffsets[castId] = offset;
+}
+
+uint32_t nextCastId() {
+    static uint32_t last = 0;
+    return last++;
+}
+
 TypeRegistry& TypeRegistry::global() {
     static TypeRegistry registry;
     return registry;

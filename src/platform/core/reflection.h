@@ -9,6 +9,8 @@
 //   });
 //
 // Types that are never registered by name (test probes) still work with addComponent<T>().
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -101,6 +103,16 @@ struct TypeInfo {
     const FieldInfo* field(const std::string& fieldName) const;
     const OperationInfo* operation(const std::string& opName) const;
 
+    // Where a component of this type holds another class (a base, an interface), by cast id
+    // (castIdOf in type_of.h): learnt from one dynamic_cast the first time it is asked, then a
+    // look-up. Main thread only, like every component.
+    static constexpr int32_t kCastUnknown = INT32_MIN, kCastNone = INT32_MIN + 1;
+    int32_t castOffset(uint32_t castId) const {
+        return castId < castOffsets.size() ? castOffsets[castId] : kCastUnknown;
+    }
+    void learnCast(uint32_t castId, int32_t offset) const;
+    mutable std::vector<int32_t> castOffsets;
+
   private:
     void resolve() const;
     mutable std::vector<FieldInfo> fields_;
@@ -109,6 +121,8 @@ struct TypeInfo {
     mutable uint64_t resolvedAt_ = 0;
     mutable bool resolving_ = false;
 };
+
+uint32_t nextCastId();
 
 class TypeRegistry {
   public:

@@ -9,12 +9,19 @@
 namespace pb {
 
 void Transform::markDirty() {
+    if (owner_.engine_) owner_.engine_->noteMoved(owner_);
+    markDescendantDirty();
+}
+
+// The moved object is noted once; its descendants only get the stamp, since whoever reads the
+// note re-reads them with it.
+void Transform::markDescendantDirty() {
     // Stamped before the early return: a transform already dirty still changed again now. Its
     // dirty descendants were stamped when they became dirty, after the last read of their pose.
     if (owner_.engine_) changeStamp_ = ++owner_.engine_->transformChanges_;
     if (dirty_) return;
     dirty_ = true;
-    for (GameObject* c : children_) c->transform_.markDirty();
+    for (GameObject* c : children_) c->transform_.markDescendantDirty();
 }
 
 void Transform::updateWorld() const {

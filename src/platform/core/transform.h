@@ -62,6 +62,7 @@ class Transform {
     friend class GameObject;
     friend class Engine;
     void markDirty();
+    void markDescendantDirty();
     void updateWorld() const;
 
     GameObject& owner_;

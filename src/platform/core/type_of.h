@@ -46,4 +46,34 @@ const TypeInfo& typeInfoOf() {
     return mutableTypeInfoOf<T>();
 }
 
+// One id per class a component may be asked to be (its own, a base, an interface).
+template <class T>
+uint32_t castIdOf() {
+    static const uint32_t id = nextCastId();
+    return id;
+}
+
+// dynamic_cast<T*>(c), asked of the component's type: the cast itself runs once per pair of
+// types in a process, so a look-up by type on the frame's paths costs a table read.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const TypeInfo* type = c->typeInfo();
+        if (!type) return dynamic_cast<T*>(c);
+        const uint32_t id = castIdOf<T>();
+        int32_t offset = type->castOffset(id);
+        if (offset == TypeInfo::kCastUnknown) {
+            T* t = dynamic_cast<T*>(c);
+            offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c))
+                       : TypeInfo::kCastNone;
+            type->learnCast(id, offset);
+        }
+        return offset == TypeInfo::kCastNone ? nullptr
+                                             : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
+
 }  // namespace pb

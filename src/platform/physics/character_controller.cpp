@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider_fields.h"
@@ -74,14 +75,70 @@ bool blocks(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const bt
     return false;
 }
 
+// Controllers are upright capsules, and most of what a controller's queries meet in a crowd is
+// other controllers. Bullet's exact tests of two capsules cost far more than a lower bound on
+// their gap, and a pair that bound keeps farther apart than kCertainGap (well beyond Bullet's
+// own tolerances) can neither hit nor touch: leaving it out changes no result.
+constexpr float kCertainGap = 0.01f;
+
+struct UprightCapsule {
+    btVector3 center;
+    float radius = 0, halfSegment = 0;
+};
+
+bool uprightCapsuleOf(const btCollisionObject* o, UprightCapsule& out) {
+    const auto* rec = PhysicsWorld::Impl::recordOf(o);
+    if (!rec || rec->isBody || static_cast<const ColliderRecord*>(rec)->role != ColliderRole::Controller)
+        return false;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape || shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    if (capsule->getUpAxis() != 1) return false;
+    out.center = o->getWorldTransform().getOrigin();
+    out.radius = capsule->getRadius();
+    out.halfSegment = capsule->getHalfHeight();
+    return true;
+}
+
+// No closer than this can an upright capsule (radius `ra`, axis half-length `ha`) moving with its
+// centre from `a0` to `a1` come to the upright capsule `b`.
+float gapLowerBound(const btVector3& a0, const btVector3& a1, float ra, float ha, const UprightCapsule& b) {
+    // Horizontally: the other axis from the path of this one.
+    const float px = a1.x() - a0.x(), pz = a1.z() - a0.z();
+    const float cx = b.center.x() - a0.x(), cz = b.center.z() - a0.z();
+    const float len2 = px * px + pz * pz;
+    const float t = len2 > 0 ? std::clamp((cx * px + cz * pz) / len2, 0.f, 1.f) : 0.f;
+    const float dx = cx - t * px, dz = cz - t * pz;
+    // Vertically: the spans the two axes cover over the move.
+    const float aLow = std::min(a0.y(), a1.y()) - ha, aHigh = std::max(a0.y(), a1.y()) + ha;
+    const float bLow = b.center.y() - b.halfSegment, bHigh = b.center.y() + b.halfSegment;
+    const float dy = std::max({0.f, bLow - aHigh, aLow - bHigh});
+    return std::sqrt(dx * dx + dz * dz + dy * dy) - ra - b.radius;
+}
+
+bool certainlyApart(const btCollisionObject* o, const btVector3& a0, const btVector3& a1, float ra, float ha,
+                    float reach) {
+    UprightCapsule b;
+    return uprightCapsuleOf(o, b) && gapLowerBound(a0, a1, ra, ha, b) > reach + kCertainGap;
+}
+
 // The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
 // hits, so a capsule resting against a wall or on the ground still moves freely along it.
 class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
   public:
-    ControllerSweep(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir)
-        : impl_(impl), self_(self), dir_(dir) {}
+    // `from`, `to`: the swept shape's centre; `radius`, `halfSegment`: its size as an upright capsule.
+    ControllerSweep(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir,
+                    const btVector3& from, const btVector3& to, float radius, float halfSegment)
+        : impl_(impl),
+          self_(self),
+          dir_(dir),
+          from_(from),
+          to_(to),
+          radius_(radius),
+          halfSegment_(halfSegment) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return blocks(impl_, self_, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return blocks(impl_, self_, o) && !certainlyApart(o, from_, to_, radius_, halfSegment_, 0);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace
@@ -104,7 +161,8 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
   private:
     const PhysicsWorld::Impl& impl_;
     const ColliderRecord& self_;
-    btVector3 dir_;
+    btVector3 dir_, from_, to_;
+    float radius_, halfSegment_;
 };
 
 // The deepest overlap of the capsule with anything that blocks it, counting as overlap anything
@@ -114,9 +172,13 @@ class PenetrationProbe final : public btCollisionWorld::ContactResultCallback {
     PenetrationProbe(const PhysicsWorld::Impl& impl, const ColliderRecord& self, float clearance)
         : deepest(clearance), impl_(impl), self_(self) {
         m_closestDistanceThreshold = clearance;
+        selfKnown_ = uprightCapsuleOf(self.bullet.get(), selfShape_);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return blocks(impl_, self_, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return blocks(impl_, self_, o) &&
+               !(selfKnown_ && certainlyApart(o, selfShape_.center, selfShape_.center, selfShape_.radius,
+                                              selfShape_.halfSegment, m_closestDistanceThreshold));
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -134,6 +196,8 @@ class PenetrationProbe final : public btCollisionWorld::ContactResultCallback {
   private:
     const PhysicsWorld::Impl& impl_;
     const ColliderRecord& self_;
+    UprightCapsule selfShape_;
+    bool selfKnown_ = false;
 };
 
 struct PendingHit {
@@ -149,24 +213,38 @@ class Mover {
           cc_(cc),
           shape_(static_cast<btConvexShape*>(self.built.shape.get())),
           end_(radius),
-          endOffset_(height * 0.5f - radius) {}
+          endOffset_(height * 0.5f - radius) {
+        if (shape_->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+            capsuleHalfSegment_ = static_cast<const btCapsuleShape*>(shape_)->getHalfHeight();
+    }
+
+    // As an upright capsule or sphere, for the bound on gaps; any other shape is never ruled out.
+    static float shapeRadius(const btConvexShape* shape) {
+        if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+            return static_cast<const btCapsuleShape*>(shape)->getRadius();
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            return static_cast<const btSphereShape*>(shape)->getRadius();
+        return std::numeric_limits<float>::infinity();
+    }
 
     SweepHit sweep(const Vec3& from, const Vec3& dir, float dist) const {
-        return sweepShape(shape_, from, dir, dist);
+        return sweepShape(shape_, from, dir, dist, capsuleHalfSegment_);
     }
 
     // Moving straight up or down, an upright capsule first meets things with the round end it
     // moves towards, so a sphere there finds the same hit, at a fraction of the cost.
     SweepHit sweepEnd(const Vec3& center, const Vec3& dir, float dist) const {
-        return sweepShape(&end_, center + dir * endOffset_, dir, dist);
+        return sweepShape(&end_, center + dir * endOffset_, dir, dist, 0);
     }
 
-    SweepHit sweepShape(const btConvexShape* shape, const Vec3& from, const Vec3& dir, float dist) const {
+    SweepHit sweepShape(const btConvexShape* shape, const Vec3& from, const Vec3& dir, float dist,
+                        float halfSegment) const {
         SweepHit out;
         if (dist <= kTiny) return out;
-        ControllerSweep cb(impl_, self_, toBt(dir));
         btTransform a(btQuaternion::getIdentity(), toBt(from));
         btTransform b(btQuaternion::getIdentity(), toBt(from + dir * dist));
+        ControllerSweep cb(impl_, self_, toBt(dir), a.getOrigin(), b.getOrigin(), shapeRadius(shape),
+                           halfSegment);
         impl_.world->convexSweepTest(shape, a, b, cb, 0);
         if (!cb.object) return out;
         out.hit = true;
@@ -275,6 +353,7 @@ class Mover {
     btConvexShape* shape_;
     btSphereShape end_;
     float endOffset_;
+    float capsuleHalfSegment_ = 0;
     CollisionFlags flags = CollisionFlags::None;
     float travelled = 0;
     bool blockedLow = false;  // a wall was met low enough that a step might get over it
@@ -389,7 +468,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         if (!alive || !h.collider) continue;
         forLiveComponents(gameObject(), [&](Component& comp) {
             if (!alive || !h.collider) return;
-            if (auto* receiver = dynamic_cast<ControllerHitReceiver*>(&comp))
+            if (auto* receiver = componentAs<ControllerHitReceiver>(&comp))
                 receiver->OnControllerColliderHit(h.hit);
         });
     }

@@ -56,6 +56,9 @@ class Collider : public Component {
     PhysicsWorld* world_ = nullptr;
     void* entry_ = nullptr;  // the world's record of this collider, opaque here
     uint64_t creationOrder_ = 0;
+    // How many ignored pairs took this collider in, never fewer than it is in now: a collider
+    // with none skips the look-up in the set of ignored pairs.
+    uint32_t ignoredPairCount_ = 0;
 };
 
 }  // namespace pb

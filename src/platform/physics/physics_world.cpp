@@ -72,6 +72,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o), engine(o.engine_) {
+    engine.trackMovedObjects();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<FilteringDispatcher>(config.get(), *this);
     broadphase = std::make_unique<btDbvtBroadphase>();
@@ -130,10 +131,15 @@ bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     if (&a == &b) return;
     const auto key = orderedPair(a.creationOrder(), b.creationOrder());
-    if (ignore)
-        impl_->ignoredPairs.insert({key.first, key.second});
-    else
-        impl_->ignoredPairs.erase({key.first, key.second});
+    if (ignore) {
+        if (impl_->ignoredPairs.insert({key.first, key.second}).second) {
+            ++a.ignoredPairCount_;
+            ++b.ignoredPairCount_;
+        }
+    } else if (impl_->ignoredPairs.erase({key.first, key.second})) {
+        --a.ignoredPairCount_;
+        --b.ignoredPairCount_;
+    }
 }
 
 bool PhysicsWorld::getIgnoreCollision(const Collider& a, const Collider& b) const {
@@ -461,12 +467,36 @@ void PhysicsWorld::Impl::syncPoses(bool fullCheck) {
     // Every pose was read at the last sync, so between steps only transforms stamped since then
     // can have moved: a query after one creature's move costs one record, not the whole world.
     const uint64_t since = syncedChanges;
+    const bool noted = engine.takeMovedObjects(movedScratch);
     const bool all = fullCheck || since == ~0ull;
     auto moved = [&](const GameObject* o) { return all || o->transform().changeStamp() > since; };
     for (size_t i = 0; i < bodies.size(); ++i)
         if (moved(bodies[i]->object)) syncBody(*bodies[i], fullCheck);
-    for (size_t i = 0; i < colliders.size(); ++i)
-        if (moved(colliders[i]->object)) syncRecord(*colliders[i], fullCheck);
+    if (all || !noted) {
+        for (size_t i = 0; i < colliders.size(); ++i)
+            if (moved(colliders[i]->object)) syncRecord(*colliders[i], fullCheck);
+    } else {
+        // The records on the objects noted as moved and below them, in the order of the full
+        // scan, so Bullet sees the same updates in the same order; looking at a few objects
+        // instead of every record keeps a crowd's queries from costing the crowd squared.
+        std::vector<ColliderRecord*>& due = recordScratch;
+        due.clear();
+        auto collect = [&](auto& self, const GameObject& go) -> void {
+            for (auto& c : go.components())
+                if (auto* col = componentAs<Collider>(c.get()); col && col->entry_) {
+                    auto* r = static_cast<ColliderRecord*>(col->entry_);
+                    if (!r->due && moved(r->object)) {
+                        r->due = true;
+                        due.push_back(r);
+                    }
+                }
+            for (const GameObject* child : go.transform().children()) self(self, *child);
+        };
+        for (const GameObject* go : movedScratch) collect(collect, *go);
+        std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
+        for (ColliderRecord* r : due) r->due = false;
+        for (ColliderRecord* r : due) syncRecord(*r, false);
+    }
     syncedChanges = engine.transformChanges();
 }
 
@@ -563,9 +593,21 @@ void PhysicsWorld::Impl::updateChildList(ColliderRecord& r) {
 
 void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
     for (auto& c : go.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->entry_)
+        if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
             syncRecord(*static_cast<ColliderRecord*>(col->entry_), false);
-    if (go.transform().childCount() > 0) {
+    // Most moved objects (a creature with its markers and attack points) have nothing physical
+    // below them: a look at the few descendants spares the scans of every child record and body.
+    auto physicalBelow = [](auto& self, const GameObject& at) -> bool {
+        for (const GameObject* child : at.transform().children()) {
+            for (auto& c : child->components())
+                if (auto* col = componentAs<Collider>(c.get());
+                    col ? col->entry_ != nullptr : componentAs<Rigidbody>(c.get()) != nullptr)
+                    return true;
+            if (self(self, *child)) return true;
+        }
+        return false;
+    };
+    if (go.transform().childCount() > 0 && physicalBelow(physicalBelow, go)) {
         for (size_t i = 0; i < childRecords.size(); ++i) {
             ColliderRecord* r = childRecords[i];
             if (r->object != &go && r->object->transform().isChildOf(go.transform())) syncRecord(*r, false);
@@ -597,7 +639,7 @@ Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIn
 }
 
 bool PhysicsWorld::Impl::pairIgnored(const Collider& a, const Collider& b) const {
-    if (ignoredPairs.empty()) return false;
+    if (ignoredPairs.empty() || a.ignoredPairCount_ == 0 || b.ignoredPairCount_ == 0) return false;
     const auto key = orderedPair(a.creationOrder(), b.creationOrder());
     return ignoredPairs.contains({key.first, key.second});
 }

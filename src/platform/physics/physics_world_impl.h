@@ -67,6 +67,7 @@ struct ColliderRecord : RecordBase {
     Quat rotation;
     Vec3 scale;
     const Transform* parent = nullptr;
+    bool due = false;  // picked for the sync under way
 
     bool moving() const { return role != ColliderRole::Static; }
 };
@@ -153,6 +154,8 @@ struct PhysicsWorld::Impl {
     uint64_t syncedChanges = ~0ull;
     float lastStep = 0.02f;
 
+    std::vector<GameObject*> movedScratch;
+    std::vector<ColliderRecord*> recordScratch;
     // Scratch objects of the queries.
     btSphereShape querySphere{1.f};
     btCollisionObject queryObject;
@@ -216,15 +219,27 @@ struct PhysicsWorld::Impl {
     float clampRayLength(const Vec3& origin, float maxDistance) const;
 };
 
-// Calls `f` on every live component of `go`, tolerating changes to the list while it runs.
+// Calls `f` on every live component of `go`, tolerating changes to the list while it runs. Every
+// event and controller hit comes through here, so an object of a usual size needs no allocation.
 template <class F>
 void forLiveComponents(GameObject& go, F&& f) {
-    std::vector<Ref<Component>> snapshot;
-    snapshot.reserve(go.components().size());
-    for (auto& c : go.components())
-        if (c->isActiveAndEnabled()) snapshot.emplace_back(c.get());
-    for (auto& ref : snapshot)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*c);
+    constexpr size_t kInline = 16;
+    const auto& list = go.components();
+    std::array<Ref<Component>, kInline> inlined;
+    std::vector<Ref<Component>> spilled;
+    size_t n = 0;
+    if (list.size() > kInline) spilled.reserve(list.size());
+    for (auto& c : list)
+        if (c->isActiveAndEnabled()) {
+            if (list.size() > kInline)
+                spilled.emplace_back(c.get());
+            else
+                inlined[n++] = Ref<Component>(c.get());
+        }
+    const Ref<Component>* refs = list.size() > kInline ? spilled.data() : inlined.data();
+    if (list.size() > kInline) n = spilled.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = refs[i].get(); c && c->isActiveAndEnabled()) f(*c);
 }
 
 }  // namespace pb

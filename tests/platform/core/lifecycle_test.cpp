@@ -89,6 +89,76 @@ TEST(LifecycleStart, StartRunsBeforeFirstFixedUpdateAtAnyFrameStep) {
     }
 }
 
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual int greet() const = 0;
+};
+struct BaseProbe : Component {};
+struct DerivedProbe : BaseProbe, Greeter {
+    int greet() const override { return 7; }
+};
+
+// Look-up by type learns each pair of types once; asking again, from other objects and for
+// other classes, must keep giving what a dynamic_cast gives.
+TEST_F(Lifecycle, LookUpByTypeFindsBasesAndInterfacesEveryTime) {
+    auto& a = world.make<UpdateOnly, DerivedProbe>("a");
+    auto& b = world.make<BaseProbe>("b");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a.getComponent<BaseProbe>(), a.getComponent<DerivedProbe>());
+        ASSERT_NE(a.getComponent<Greeter>(), nullptr);
+        EXPECT_EQ(a.getComponent<Greeter>()->greet(), 7);
+        EXPECT_EQ(a.getComponent<Greeter>(), dynamic_cast<Greeter*>(a.getComponent<DerivedProbe>()));
+        EXPECT_EQ(a.getComponents<Component>().size(), 2u);
+        EXPECT_NE(b.getComponent<BaseProbe>(), nullptr);
+        EXPECT_EQ(b.getComponent<DerivedProbe>(), nullptr);
+        EXPECT_EQ(b.getComponent<Greeter>(), nullptr);
+        EXPECT_EQ(b.getComponent<UpdateOnly>(), nullptr);
+    }
+}
+
+TEST_F(Lifecycle, MovedObjectsAreNotedOnceTrackedAndOverflowAsksForAFullRead) {
+    auto& parent = world.make<>("parent");
+    auto& child = world.make<>("child", &parent.transform());
+    std::vector<GameObject*> moved;
+    parent.transform().setPosition({1, 0, 0});
+    EXPECT_TRUE(world.engine.takeMovedObjects(moved));
+    EXPECT_TRUE(moved.empty());  // not tracked yet
+
+    world.engine.trackMovedObjects();
+    parent.transform().setPosition({2, 0, 0});
+    auto& gone = world.make<>("gone");
+    gone.transform().setPosition({3, 0, 0});
+    world.engine.destroyImmediate(gone);
+    ASSERT_TRUE(world.engine.takeMovedObjects(moved));
+    EXPECT_EQ(moved, std::vector<GameObject*>{&parent});  // the child moves with it; the dead are left out
+    EXPECT_TRUE(world.engine.takeMovedObjects(moved));
+    EXPECT_TRUE(moved.empty());
+
+    for (size_t i = 0; i <= Engine::kMovedNoteLimit; ++i) child.transform().setLocalPosition({0, 0, 1.f * i});
+    EXPECT_FALSE(world.engine.takeMovedObjects(moved));
+    EXPECT_TRUE(world.engine.takeMovedObjects(moved));
+}
+
+TEST_F(Lifecycle, FrameStagesCountOnlyFramesRunWhileAttached) {
+    world.make<UpdateOnly>("a");
+    FrameStages stages;
+    world.engine.setFrameStages(&stages);
+    world.frames(3);
+    world.engine.setFrameStages(nullptr);
+    world.frames(2);
+    EXPECT_EQ(stages.frames(), 3u);
+    double total = 0;
+    for (size_t s = 0; s < kFrameStageCount; ++s) {
+        EXPECT_GE(stages.seconds(static_cast<FrameStage>(s)), 0)
+            << frameStageName(static_cast<FrameStage>(s));
+        total += stages.seconds(static_cast<FrameStage>(s));
+    }
+    EXPECT_GT(total, 0);
+    stages.reset();
+    EXPECT_EQ(stages.frames(), 0u);
+    EXPECT_EQ(stages.msPerFrame(FrameStage::Update), 0);
+}
+
 TEST_F(Lifecycle, DisableAndEnableCallHooksAndLeaveDispatch) {
     auto& go = world.make<Probe>("a");
     world.frames(1);

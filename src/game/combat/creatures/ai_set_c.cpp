@@ -204,7 +204,7 @@ void AIsetC::searchTarget(const StatusC& stat) {
         for (GameObject* o : engine().findGameObjectsWithTag(tag)) {
             bool touches = false;
             for (const auto& comp : o->components()) {
-                auto* c = dynamic_cast<Collider*>(comp.get());
+                auto* c = componentAs<Collider>(comp.get());
                 if (c && !c->destroyRequested() && physics->overlapsSphere(*c, at, radius)) {
                     touches = true;
                     break;
