@@ -393,8 +393,13 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     };
     size_t next = 0;
     bool quit = false;
+    bool appQuit = false;
     while (!quit && !interrupted() && out && engine.time().unscaledTime < end - 1e-9) {
         player.afterFrame();
+        if (runtime.application().quitRequested()) {
+            appQuit = true;
+            break;
+        }
         if (!runDue(next)) {
             quit = true;
             break;
@@ -402,7 +407,7 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         engine.frame(options.frameStep);
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
-    if (!quit && !interrupted() && !runDue(next)) quit = true;
+    if (!quit && !appQuit && !interrupted() && !runDue(next)) quit = true;
     engine.log().setListener({});
 
     const double now = engine.time().unscaledTime;
@@ -411,6 +416,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         why = std::string("interrupted by ") + (*options.interrupt == SIGTERM ? "SIGTERM" : "SIGINT");
     } else if (!out) {
         why = "the timeline cannot be written";
+    } else if (appQuit) {
+        why = "the game quit";
     } else if (quit) {
         why = "quit (line " + std::to_string((*lines)[next - 1].lineNumber) + ")";
     } else if (lines && next < lines->size()) {
