@@ -328,6 +328,7 @@ int runCommands(int argc, char** argv) {
     if (play->parsed()) {
         if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
         HeadlessOptions options;
+        options.diagnostics = &std::cerr;
         if (secondsOption->count()) options.seconds = seconds;
         options.startScene = scene;
         if (!scriptFile.empty()) {

@@ -365,11 +365,17 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
     Engine& engine = runtime.engine();
     Player player(runtime, out);
     engine.log().setEcho(false);
-    engine.log().setListener([&](const LogEntry& e) {
+    auto show = [&](const LogEntry& e) {
         if (e.level == LogLevel::Event) player.note(e.time, e.text);
-        if (e.level == LogLevel::Warning) player.note(e.time, "warning: " + e.text);
-        if (e.level == LogLevel::Error) player.note(e.time, "error: " + e.text);
-    });
+        if (e.level != LogLevel::Warning && e.level != LogLevel::Error) return;
+        std::string line = (e.level == LogLevel::Warning ? "warning: " : "error: ") + e.text;
+        player.note(e.time, line);
+        if (options.diagnostics) *options.diagnostics << "pawbound: " << line << "\n";
+    };
+    // Said before the run began (opening the save, reading the settings) and still to be told.
+    for (const LogEntry& e : engine.log().entries())
+        if (e.level == LogLevel::Warning || e.level == LogLevel::Error) show(e);
+    engine.log().setListener(show);
     std::string first = options.startScene;
     if (first.empty() && !runtime.content().buildScenes().empty())
         first = runtime.content().buildScenes().front();

@@ -22,6 +22,9 @@ struct HeadlessOptions {
     const volatile std::sig_atomic_t* interrupt = nullptr;
     std::string startScene;  // empty: the first scene of the build list
     float frameStep = 1.f / 60.f;
+    // Where warnings and errors go besides the timeline (the command line's standard error); those
+    // logged before the run started, such as a save file found damaged, come first.
+    std::ostream* diagnostics = nullptr;
 };
 
 // The timeline ends with a "stopped: WHY" line and the "end: ..." line. Returns 0, or 1 when a

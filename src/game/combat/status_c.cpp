@@ -235,7 +235,10 @@ void StatusC::LevelUp(int remainingEXP) {
     maxExp += r;
     maxHealth += 7;
     maxMana += 3;
-    if (PrefStore* prefs = engine().service<PrefStore>()) {
+    // The new level, its statistics and the bigger bars it brings are saved together.
+    PrefStore* prefs = engine().service<PrefStore>();
+    auto group = saveTogether(prefs);
+    if (prefs) {
         prefs->setInt("Level", level);
         prefs->setInt("HP", maxHealth);
         prefs->setInt("MP", maxMana);
@@ -245,6 +248,7 @@ void StatusC::LevelUp(int remainingEXP) {
     health = maxHealth;
     mana = static_cast<float>(maxMana);
     if (PlayerStatus::ins) PlayerStatus::ins->UpgradeStatus();
+    group.commit();
     // Run by GamePlay so that the presentation outlives whatever happens to this creature.
     if (GamePlay* gp = GamePlay::ins) gp->startSequence(gp->UpgradePlayer());
 }

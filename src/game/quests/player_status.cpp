@@ -87,8 +87,10 @@ void PlayerStatus::UpgradeStatus() {
     EatStatus += kUpgradeStep;
     DrinkStatus += kUpgradeStep;
     if (PrefStore* p = engine().service<PrefStore>()) {
+        auto group = p->transaction();
         p->setInt(keys::EatStat, EatStatus);
         p->setInt(keys::DrinkStat, DrinkStatus);
+        group.commit();
     }
     setStatus(false);
 }

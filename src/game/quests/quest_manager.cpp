@@ -85,9 +85,11 @@ void QuestManager::Awake() {
     show(mapPnl);
     PrefStore* p = prefs();
     if (Test) {
+        auto group = saveTogether(p);
         writeInt(p, keys::Level, ForTestLevel);
         writeInt(p, keys::CurrentLevel, ForTestQuest);
         writeInt(p, keys::Exp, 0);
+        group.commit();
         character_index = ForTestPlayer;
     }
     hide(QuestEndPanel);
@@ -121,9 +123,12 @@ void QuestManager::restoreSkyTime() {
     PrefStore* p = prefs();
     int first = readInt(p, keys::IsFirstTimeGame, 0);
     if (first == 0) {
+        // The flag says the sky time is stored: never one without the other.
+        auto group = saveTogether(p);
         writeInt(p, keys::IsFirstTimeGame, 1);
         if (DayNightTime) DayNightTime->setSkyTime(0.28f);
         writeFloat(p, keys::DayNightTime, DayNightTime ? DayNightTime->skyTime : 0.28f);
+        group.commit();
     } else if (first == 1) {
         if (DayNightTime) DayNightTime->setSkyTime(readFloat(p, keys::DayNightTime, 0.f));
     }
@@ -426,6 +431,8 @@ Sequence QuestManager::levelUp(float x) {
 
 void QuestManager::QuestCompleted() {
     if (OtherCam && !OtherCam->activeSelf()) OtherCam->setActive(true);
+    // The completed quest and its pay are saved together (the wallet shares the save).
+    auto group = saveTogether(prefs());
     if (isInDailyMission || currentQuest < static_cast<int>(Quest.size()) - 1) {
         setUsable(pauseBtn, false);
         show(SuccessPanel);
@@ -441,6 +448,7 @@ void QuestManager::QuestCompleted() {
         event("quest chain completed, score " + std::to_string(currentScore));
     }
     payCoins(currentScore);
+    group.commit();
     setText(scoreOnSuccess, std::to_string(currentScore));
 }
 
@@ -512,11 +520,13 @@ void QuestManager::saveData() {
     if (!status) status = Player->getComponent<StatusC>();
     if (!status) return;
     PrefStore* p = prefs();
+    auto group = saveTogether(p);
     writeInt(p, keys::Level, status->level);
     writeInt(p, keys::HP, status->maxHealth);
     writeInt(p, keys::MP, status->maxMana);
     writeInt(p, keys::Exp, status->exp);
     writeInt(p, keys::MaxExp, status->maxExp);
+    group.commit();
 }
 
 // ---------------------------------------------------------------- pause

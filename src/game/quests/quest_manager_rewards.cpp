@@ -42,6 +42,8 @@ void QuestManager::GetReward() {
     const QuestReqs* q = currentQuestReqs();
     if (!q || !q->CanGetReward) return;
     PrefStore* p = prefs();
+    // An item owned and worn are saved together.
+    auto group = saveTogether(p);
     switch (currentQuest) {
         case quests::kBoneReward:
             for (auto& bone : BoneInMouth) show(bone);
@@ -68,6 +70,7 @@ void QuestManager::GetReward() {
         default:
             break;
     }
+    group.commit();
     event("quest " + std::to_string(currentQuest + 1) + " reward granted");
 }
 

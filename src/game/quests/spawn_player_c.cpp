@@ -17,9 +17,11 @@ void SpawnPlayerC::savePosition(const GameObject& dog) {
     PrefStore* prefs = engine().service<PrefStore>();
     if (!prefs) return;
     const Vec3 p = dog.transform().position();
+    auto group = prefs->transaction();
     prefs->setFloat("PlayerX", p.x);
     prefs->setFloat("PlayerY", p.y);
     prefs->setFloat("PlayerZ", p.z);
+    group.commit();
 }
 
 void SpawnPlayerC::Start() {

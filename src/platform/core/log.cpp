@@ -1,25 +1,35 @@
 #include "platform/core/log.h"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace pb {
+namespace {
+
+// Diagnostics go to standard error, so that what a command prints stays readable by programs.
+spdlog::logger& echoLogger() {
+    static std::shared_ptr<spdlog::logger> logger = spdlog::stderr_color_mt("pawbound");
+    return *logger;
+}
+
+}  // namespace
 
 void Log::write(LogLevel level, std::string_view text) {
     LogEntry entry{level, clock_ ? clock_() : 0.0, std::string(text)};
     if (echo_) {
         switch (level) {
             case LogLevel::Debug:
-                spdlog::debug("{}", text);
+                echoLogger().debug("{}", text);
                 break;
             case LogLevel::Info:
             case LogLevel::Event:
-                spdlog::info("{}", text);
+                echoLogger().info("{}", text);
                 break;
             case LogLevel::Warning:
-                spdlog::warn("{}", text);
+                echoLogger().warn("{}", text);
                 break;
             case LogLevel::Error:
-                spdlog::error("{}", text);
+                echoLogger().error("{}", text);
                 break;
         }
     }

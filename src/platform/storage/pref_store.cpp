@@ -113,11 +113,12 @@ template <class V>
 bool PrefStore::write(std::string_view key, PrefType type, const V& value) {
     try {
         db_.run(kUpsert, key, prefTypeName(type), value);
-        return true;
     } catch (const Database::Error& e) {
-        db_.log().error("could not save value " + quoted(key) + ": " + e.what());
+        db_.writeFailed("value " + quoted(key), e.what());
         return false;
     }
+    db_.writeSucceeded();
+    return true;
 }
 
 bool PrefStore::deleteKey(std::string_view key) {

@@ -6,10 +6,11 @@
 // - A key is any text, blanks and all, compared byte for byte ("Level" and "level" are two keys).
 // - Reading an absent key, or a key that holds another type, gives the default.
 // - Setting a key replaces what it held, whatever its type.
-// - A set returns once the value is committed to disk. When it cannot be saved the set logs an error
-//   and returns false, and the key keeps its old value; a read that fails logs an error and gives
-//   the default. Nothing is cached: another connection's writes are read at once.
-// - The Database must outlive the store; see Database for the order of creating stores.
+// - A set returns once the value is committed (see Database for what that survives). When it cannot
+//   be saved the set returns false and the key keeps its old value; the Database says so once for a
+//   run of failures. A read that fails logs an error and gives the default. Nothing is cached:
+//   another connection's writes are read at once.
+// - The Database must outlive the store.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class PrefStore {
 
     // True when the save file was damaged and kept aside, so saved values were lost to this run.
     bool recovered() const { return db_.recovered(); }
+    // Begins a group of writes saved whole or not at all, over every store on the same Database
+    // (the saved values and the wallet share one); see Database::Transaction.
+    Database::Transaction transaction() { return db_.transaction(); }
 
     int getInt(std::string_view key, int def = 0) const;
     bool setInt(std::string_view key, int value);
@@ -60,5 +64,11 @@ class PrefStore {
 
     Database& db_;
 };
+
+// Begins a group of writes on `store`'s Database, or an empty group when there is no store (a
+// world without a save).
+inline Database::Transaction saveTogether(PrefStore* store) {
+    return store ? store->transaction() : Database::Transaction();
+}
 
 }  // namespace pb

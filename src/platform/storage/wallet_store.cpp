@@ -54,11 +54,12 @@ int64_t WalletStore::getFunds(std::string_view name) const {
 bool WalletStore::setFunds(std::string_view name, int64_t amount) {
     try {
         db_.run(kSet, name, amount);
-        return true;
     } catch (const Database::Error& e) {
-        db_.log().error("could not save fund " + quoted(name) + ": " + e.what());
+        db_.writeFailed("fund " + quoted(name), e.what());
         return false;
     }
+    db_.writeSucceeded();
+    return true;
 }
 
 std::optional<int64_t> WalletStore::increaseFunds(std::string_view name, int64_t amount) {
@@ -69,9 +70,10 @@ std::optional<int64_t> WalletStore::increaseFunds(std::string_view name, int64_t
         // The commit happens when the statement finishes, and a failed commit is reported there.
         while (row.next()) {
         }
+        db_.writeSucceeded();
         return balance;
     } catch (const Database::Error& e) {
-        db_.log().error("could not save fund " + quoted(name) + ": " + e.what());
+        db_.writeFailed("fund " + quoted(name), e.what());
         return std::nullopt;
     }
 }

@@ -8,9 +8,10 @@
 // - increaseFunds adds in a single SQL statement, so increases from other connections or processes
 //   are never lost between a read and a write. Sums saturate at the int64 limits instead of wrapping.
 // - A balance may go negative: what may be spent is the game's rule, not the wallet's.
-// - A write returns once committed to disk; when it cannot be saved it logs an error and reports
-//   failure, and the balance stays as it was. Nothing is cached.
-// - The Database must outlive the wallet; see Database for the order of creating stores.
+// - A write returns once committed (see Database); when it cannot be saved it reports failure and
+//   the balance stays as it was, and the Database says so once for a run of failures. Nothing is
+//   cached.
+// - The Database must outlive the wallet.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,6 +37,9 @@ class WalletStore {
 
     // True when the save file was damaged and kept aside, so saved balances were lost to this run.
     bool recovered() const { return db_.recovered(); }
+    // Begins a group of writes saved whole or not at all, over every store on the same Database
+    // (the saved values and the wallet share one); see Database::Transaction.
+    Database::Transaction transaction() { return db_.transaction(); }
     // Affects only funds not written yet.
     void setStartingBalance(std::string_view name, int64_t amount);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/storage/database.h"
+#include "platform/storage/full_disk.h"
 #include "platform/storage/pref_store.h"
 #include "test_world.h"
 
@@ -75,6 +76,33 @@ TEST(SkyController, RunsWithoutAPrefStore) {
     sky.dayLengthSeconds = 60;
     world.seconds(1);
     EXPECT_NEAR(sky.skyTime, 1.f / 60, 1e-4f);
+}
+
+TEST(SkyOnAFullDisk, FailingToStoreEveryFrameIsSaidOnceAndAgainWhenSavingWorks) {
+    TestWorld world;
+    test::FullDisk disk(-1);
+    Database db(world.dataDir.path() / "prefs.db", world.log());
+    PrefStore prefs(db);
+    world.engine.setService(&prefs);
+    SkyController& sky = world.make("Sky").addComponent<SkyController>();
+    sky.dayLengthSeconds = 10;
+    world.frames(1);
+    disk.setRoom(0);
+    world.frames(120);
+    auto errors = [&] {
+        int n = 0;
+        for (const auto& e : world.log().entries()) n += e.level == LogLevel::Error;
+        return n;
+    };
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(world.log().contains("could not save value 'DayNightTime'"));
+    EXPECT_GE(disk.refused(), 120);
+    disk.setRoom(-1);
+    const float stored = sky.skyTime;
+    world.frames(1);
+    EXPECT_FLOAT_EQ(prefs.getFloat(SkyController::kPrefKey, -1), stored);
+    EXPECT_TRUE(world.log().contains("saving works again; 120 writes were not saved meanwhile"));
+    EXPECT_EQ(errors(), 1);
 }
 
 }  // namespace

@@ -11,36 +11,10 @@ const std::string kGarbage = [] {
     return bytes;
 }();
 
-void writeValues(const std::filesystem::path& file, int count) {
-    Log quiet;
-    quiet.setEcho(false);
-    SaveFile save(file, quiet);
-    for (int i = 0; i < count; ++i) save.prefs.setString("key " + std::to_string(i), std::string(200, 'v'));
-    save.wallet.setFunds("coins", 1234);
-}
-
-void createTable(const std::filesystem::path& file, const char* createSql, const char* insertSql = nullptr) {
-    Log quiet;
-    quiet.setEcho(false);
-    Database db(file, quiet);
-    db.run(createSql);
-    if (insertSql) db.run(insertSql);
-}
-
-std::string firstRow(const std::filesystem::path& file, const char* selectSql) {
-    Log quiet;
-    quiet.setEcho(false);
-    Database db(file, quiet);
-    auto row = db.query(selectSql);
-    return row.next() ? row.text(0) + " " + row.text(1) : "no row";
-}
-
 struct DamageCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
     std::vector<std::string> siblings;  // SQLite side files that must travel with the kept-aside copy
-    // Checks the kept-aside copy still holds what was there; by default its bytes are unchanged.
-    std::function<void(const std::filesystem::path& aside)> stillHolds = {};
 };
 
 std::vector<DamageCase> damageCases() {
@@ -69,22 +43,6 @@ std::vector<DamageCase> damageCases() {
              writeFile(file, readFile(file).substr(0, 4096 + 100));
          },
          {}},
-        {"saved values table of another shape",
-         [](const auto& file) {
-             createTable(file, "CREATE TABLE prefs (k TEXT, v INTEGER)",
-                         "INSERT INTO prefs VALUES ('Level', 4)");
-         },
-         {}},
-        // Found after the saved values table was ensured, which may have added to the file meanwhile.
-        {"wallet table of another shape",
-         [](const auto& file) {
-             createTable(file, "CREATE TABLE wallet (fund TEXT PRIMARY KEY NOT NULL, amount REAL)",
-                         "INSERT INTO wallet VALUES ('coins', 12.5)");
-         },
-         {},
-         [](const auto& aside) {
-             EXPECT_EQ(firstRow(aside, "SELECT fund, amount FROM wallet"), "coins 12.5");
-         }},
     };
 }
 
@@ -108,11 +66,7 @@ TEST_F(StorageDamageTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
             EXPECT_TRUE(save.prefs.setInt("Level", 2));
             EXPECT_EQ(save.wallet.increaseFunds("coins", 5), 5);
         }
-        if (c.stillHolds) {
-            c.stillHolds(aside);
-        } else {
-            EXPECT_TRUE(readFile(aside) == damagedBytes);
-        }
+        EXPECT_TRUE(readFile(aside) == damagedBytes);
         for (const auto& suffix : c.siblings) {
             EXPECT_TRUE(std::filesystem::exists(aside.string() + suffix)) << suffix;
             EXPECT_FALSE(std::filesystem::exists(saveFile().string() + suffix)) << suffix;
@@ -129,15 +83,6 @@ TEST_F(StorageDamageTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         EXPECT_EQ(reopened.prefs.getInt("Level"), 2);
         EXPECT_EQ(reopened.wallet.getFunds("coins"), 5);
     }
-}
-
-TEST_F(StorageDamageTest, FolderInPlaceOfTheFileIsKeptAside) {
-    std::filesystem::create_directory(saveFile());
-    writeFile(saveFile() / "inside", "kept");
-    SaveFile save(saveFile(), log());
-    EXPECT_TRUE(save.prefs.recovered());
-    EXPECT_EQ(readFile(dir() / "prefs.db.damaged-1" / "inside"), "kept");
-    EXPECT_TRUE(save.prefs.setInt("Level", 1));
 }
 
 TEST_F(StorageDamageTest, EachDamageIsKeptUnderANewName) {

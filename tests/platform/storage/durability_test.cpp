@@ -44,5 +44,16 @@ TEST_F(StorageDurabilityTest, WritesThatReturnedSurviveSigkill) {
         << "bits: 1 recovered, 2 Level, 4 DayNightTime, 8 C_Date, 16 coins, 32 cash";
 }
 
+TEST_F(StorageDurabilityTest, LogIsCopiedIntoTheFileAsItGrowsSoItStaysBounded) {
+    // The copying runs beside the writes, not in them; writes in a tight loop give it no pause to
+    // finish in, so the writer copies the rest itself after some thousands of pages.
+    constexpr int kWrites = 10000;
+    constexpr uintmax_t kPage = 4096 + 24;
+    SaveFile save(saveFile(), log());
+    for (int i = 0; i < kWrites; ++i) ASSERT_TRUE(save.prefs.setInt("DayNight", i));
+    EXPECT_LT(std::filesystem::file_size(saveFile().string() + "-wal"), 5000 * kPage);
+    EXPECT_EQ(save.prefs.getInt("DayNight"), kWrites - 1);
+}
+
 }  // namespace
 }  // namespace pb::test

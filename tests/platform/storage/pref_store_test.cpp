@@ -190,8 +190,15 @@ TEST_F(PrefStoreTest, RefusedWriteKeepsTheOldValueAndIsReported) {
     EXPECT_EQ(save.wallet.increaseFunds("coins", 5), std::nullopt);
     EXPECT_EQ(save.prefs.getInt("Exp"), 10);
     EXPECT_EQ(save.wallet.getFunds("coins"), 0);
+    // A run of failures is said once, by its first write, and once more when saving works again.
+    ASSERT_EQ(log().entries().size(), 1u);
+    EXPECT_EQ(log().entries()[0].level, LogLevel::Error);
     EXPECT_TRUE(log().contains("could not save value 'Exp'"));
-    EXPECT_TRUE(log().contains("could not save fund 'coins'"));
+    save.db.run("PRAGMA query_only = OFF");
+    EXPECT_TRUE(save.wallet.setFunds("coins", 5));
+    EXPECT_TRUE(
+        log().contains(saveFile().string() + ": saving works again; 4 writes were not saved meanwhile"));
+    EXPECT_EQ(log().entries().size(), 2u);
 }
 
 }  // namespace

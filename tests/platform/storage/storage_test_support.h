@@ -38,6 +38,25 @@ inline void writeFile(const std::filesystem::path& file, const std::string& byte
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// A save of an earlier run: `count` long strings and 1234 coins.
+inline void writeValues(const std::filesystem::path& file, int count) {
+    Log quiet;
+    quiet.setEcho(false);
+    SaveFile save(file, quiet);
+    for (int i = 0; i < count; ++i) save.prefs.setString("key " + std::to_string(i), std::string(200, 'v'));
+    save.wallet.setFunds("coins", 1234);
+}
+
+// A file holding one table made by other code than the stores, with an optional row.
+inline void createTable(const std::filesystem::path& file, const char* createSql,
+                        const char* insertSql = nullptr) {
+    Log quiet;
+    quiet.setEcho(false);
+    Database db(file, quiet);
+    db.run(createSql);
+    if (insertSql) db.run(insertSql);
+}
+
 // Starts `body` in a forked child whose exit status is what `body` returns (99 when it throws).
 // The child leaves with _exit so no test-framework or sanitizer teardown runs twice.
 inline pid_t startChild(const std::function<int()>& body) {
@@ -61,6 +80,18 @@ inline int waitChild(pid_t pid) {
 
 inline int inChild(const std::function<int()>& body) {
     return waitChild(startChild(body));
+}
+
+// The exit code of a child that could not give up root, so that file permissions would not hold.
+constexpr int kCannotDropRoot = 77;
+
+// Runs `body` in a child that file permissions apply to: as root (which may read and write
+// anything) it first becomes the unprivileged user "nobody".
+inline int inChildWithoutRoot(const std::function<int()>& body) {
+    return inChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return kCannotDropRoot;
+        return body();
+    });
 }
 
 class StorageTest : public ::testing::Test {
