@@ -93,7 +93,6 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     for (auto& e : content_.settingsErrors()) engine_.log().error(e);
     saved_ = std::make_unique<SavedState>(
         options.dataDir, startingBalances(content_, options.configFile, engine_.log()), engine_.log());
-    engine_.setService<Database>(&saved_->database());
     engine_.setService<PrefStore>(&saved_->prefs());
     engine_.setService<WalletStore>(&saved_->wallet());
     loader_ = std::make_unique<SceneLoader>(engine_, content_);

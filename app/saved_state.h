@@ -18,7 +18,6 @@ class SavedState {
     SavedState(const std::filesystem::path& dataDir, StartingBalances balances, Log& log);
 
     const DataDirectory& dataDir() const { return dataDir_; }
-    Database& database() { return db_; }
     PrefStore& prefs() { return prefs_; }
     WalletStore& wallet() { return wallet_; }
 

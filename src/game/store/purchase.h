@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/storage/database.h"
 
 namespace pb::game {
 

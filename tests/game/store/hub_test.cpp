@@ -29,7 +29,6 @@ struct HubWorld : pb::test::TestWorld {
           wallet(db, {{"coins", 0}}),
           app(engine.log()),
           step_(step) {
-        engine.setService<Database>(&db);
         engine.setService<PrefStore>(&prefs);
         engine.setService<WalletStore>(&wallet);
         engine.setService<SceneControl>(&scenes);

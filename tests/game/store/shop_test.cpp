@@ -20,7 +20,6 @@ namespace {
 
 struct ShopWorld : pb::test::TestWorld {
     ShopWorld() : db(dataDir.path() / "prefs.db", engine.log()), prefs(db), wallet(db, {{"coins", 0}}) {
-        engine.setService<Database>(&db);
         engine.setService<PrefStore>(&prefs);
         engine.setService<WalletStore>(&wallet);
     }
@@ -279,7 +278,6 @@ TEST(Purchase, ACrashMidPurchaseLeavesNeitherPriceNorOwnership) {
         Database db(dir.path() / "prefs.db", engine.log());
         PrefStore prefs(db);
         WalletStore wallet(db);
-        engine.setService<Database>(&db);
         engine.setService<PrefStore>(&prefs);
         engine.setService<WalletStore>(&wallet);
         payAndRecord(engine, "coins", 60, [&]() -> bool {
