@@ -369,7 +369,6 @@ void Charactercustomization::CartButton(int k) {
 void Charactercustomization::setBuyHandler(void (Charactercustomization::*handler)()) {
     buyHandler_ = handler;
     if (!Buy_button) return;
-    Buy_button->onClick.clear();
     Buy_button->removeAllListeners();
     Buy_button->addListener([this] {
         auto h = buyHandler_;
