@@ -46,6 +46,11 @@ void setText(Text* t, const std::string& s) {
 
 void Charactercustomization::Awake() {
     ins = this;
+    // Owned-flag keys are built from these names, so every item has its final name before the
+    // first-time defaults or a purchase read one, not only once its category has been opened.
+    for (auto& dog : Character)
+        for (auto& cat : dog.Category)
+            for (size_t j = 0; j < cat.Item.size(); ++j) cat.Item[j].Name = cat.Name + " " + std::to_string(j);
 }
 
 void Charactercustomization::OnDestroy() {
