@@ -300,3 +300,36 @@ TEST(Purchase, ACrashMidPurchaseLeavesNeitherPriceNorOwnership) {
 
 }  // namespace
 }  // namespace pb::game
+
+namespace pb::game {
+namespace {
+
+TEST(CharacterShop, ADogNotYetAvailableShowsComingSoonWithoutPriceOrButton) {
+    ShopWorld w;
+    auto& shop = w.build();
+    shop.Character[1].ispurchaseable = false;
+    shop.Next();
+    auto* dogButton = shop.Character_Buy_Text->transform().parent()->gameObject().getComponent<Button>();
+    EXPECT_EQ(shop.Character_Buy_Text->text, "Coming Soon");
+    EXPECT_FALSE(dogButton->interactable);
+    EXPECT_FALSE(shop.Price_Panel_Val->transform().parent()->gameObject().activeSelf());
+}
+
+TEST(CharacterShop, TooLittleCashChangesNothing) {
+    ShopWorld w;
+    w.wallet.setFunds("cash", 4);
+    w.wallet.setFunds("coins", 1000);
+    auto& shop = w.build();
+    w.choose(0, 1);
+    shop.Ok();
+    shop.Cash_buy_button();
+    w.confirm();
+    EXPECT_EQ(shop.Warning_message->text, "You don't have enough Cash to buy these items");
+    EXPECT_EQ(w.wallet.getFunds("cash"), 4);
+    EXPECT_EQ(w.wallet.getFunds("coins"), 1000);
+    EXPECT_EQ(w.prefs.getInt("0Hats 1"), 0);
+    EXPECT_EQ(shop.Selected_Item_Index[0], 1);  // the choice stays for another try
+}
+
+}  // namespace
+}  // namespace pb::game
