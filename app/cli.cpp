@@ -16,6 +16,8 @@
 #include "app/runtime.h"
 #include "app/saved_state.h"
 #include "game/quests/saved_keys.h"
+#include "platform/formats/level_progress_file.h"
+#include "platform/storage/atomic_file.h"
 
 namespace pb::app {
 
@@ -214,6 +216,62 @@ struct PrefsCommand {
     }
 };
 
+struct ProgressCommand {
+    std::string world = "Village";
+    std::string importFile;
+
+    static void print(const std::string& name, const LevelDataRecord& r) {
+        const size_t levels = std::max(r.Stars ? r.Stars->size() : 0, r.Levels ? r.Levels->size() : 0);
+        std::cout << name << ": " << levels << " levels, highScore " << r.highScore
+                  << ", IsGameStartedFirstTime " << (r.IsGameStartedFirstTime ? "true" : "false") << "\n";
+        if (!r.Stars) std::cout << "Stars: null\n";
+        if (!r.Levels) std::cout << "Levels: null\n";
+        for (size_t i = 0; i < levels; ++i) {
+            const bool open = r.Levels && i < r.Levels->size() && (*r.Levels)[i];
+            const int stars = r.Stars && i < r.Stars->size() ? (*r.Stars)[i] : 0;
+            std::cout << "level " << i + 1 << ": " << (open ? "unlocked" : "locked") << ", " << stars
+                      << (stars == 1 ? " star" : " stars") << "\n";
+        }
+    }
+
+    // Only the data folder: the progress file is all there is to read or replace.
+    int run(const Common& common) {
+        const auto options = common.options(false);
+        DataDirectory dir(options.dataDir);
+        const auto target = dir.path(world + ".dat");
+        if (!importFile.empty()) {
+            LevelProgressRead read = readLevelProgress(importFile);
+            if (read.status != LevelProgressRead::Status::Read) {
+                std::cerr << "pawbound: "
+                          << (read.status == LevelProgressRead::Status::Missing
+                                  ? importFile + ": no such file"
+                                  : read.why)
+                          << "; nothing installed\n";
+                return kFailed;
+            }
+            const bool replacing = std::filesystem::exists(target);
+            // Written anew by our own writer, so the installed file is exactly what the game saves.
+            saveLevelProgress(target, *read.record);
+            std::cerr << "pawbound: installed " << importFile << " as " << target.string()
+                      << (replacing ? ", replacing the progress saved there" : "") << "\n";
+            print(target.filename().string(), *read.record);
+            return kOk;
+        }
+        LevelProgressRead read = readLevelProgress(target);
+        if (read.status == LevelProgressRead::Status::Missing) {
+            std::cout << target.filename().string() << ": no record; the " << world << " starts at level 1\n";
+            return kFailed;
+        }
+        if (read.status == LevelProgressRead::Status::Damaged) {
+            std::cerr << "pawbound: " << read.why << " (the game keeps it aside and starts the " << world
+                      << " afresh)\n";
+            return kFailed;
+        }
+        print(target.filename().string(), *read.record);
+        return kOk;
+    }
+};
+
 // The words that are not options or options' values: the command the user meant, and so on.
 std::vector<std::string> plainWords(int argc, char** argv, const std::vector<std::string>& optionsWithValue) {
     std::vector<std::string> out;
@@ -272,6 +330,13 @@ int runCommands(int argc, char** argv) {
                 },
                 "SECONDS"));
     play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+    std::string date;
+    play->add_option("--date", date, "The calendar day to play on, YYYY-MM-DD (default: today's)")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return CalendarDate::parse(s) ? "" : "not a date YYYY-MM-DD";
+            },
+            "DATE"));
 
     PrefsCommand prefsCommand;
     auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
@@ -289,18 +354,27 @@ int runCommands(int argc, char** argv) {
 
     auto* check = app.add_subcommand("check-content", "Validate every file of the content folder");
 
+    ProgressCommand progressCommand;
+    auto* progress =
+        app.add_subcommand("progress", "Show a world's level progress, or install a progress file");
+    progress->add_option("--world", progressCommand.world, "Village or City (default Village)")
+        ->check(CLI::IsMember({"Village", "City"}));
+    progress->add_option("--import", progressCommand.importFile, "A progress file to check and install")
+        ->check(notEmpty);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11 would say only that a command is required or an argument was not expected.
-        const auto words = plainWords(
-            argc, argv,
-            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type"});
-        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !words.empty()) {
+        const auto words = plainWords(argc, argv,
+                                      {"--data-dir", "--content", "--config", "--seed", "--script",
+                                       "--seconds", "--scene", "--type", "--world", "--import", "--date"});
+        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !progress->parsed() &&
+            !words.empty()) {
             std::cerr << "pawbound: unknown command \"" << words[0]
-                      << "\" (commands: play, prefs, check-content)\n";
+                      << "\" (commands: play, prefs, progress, check-content)\n";
             return kUsage;
         }
         if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
@@ -347,7 +421,9 @@ int runCommands(int argc, char** argv) {
                       << " content errors (pawbound check-content lists them)\n";
             return kFailed;
         }
-        Runtime runtime(common.options(false));
+        RuntimeOptions runOptions = common.options(false);
+        if (!date.empty()) runOptions.date = CalendarDate::parse(date);
+        Runtime runtime(runOptions);
         options.interrupt = &gStopSignal;
         StopSignals stopSignals;
         int rc = runHeadless(runtime, options, std::cout);
@@ -356,6 +432,7 @@ int runCommands(int argc, char** argv) {
     }
 
     if (prefs->parsed()) return prefsCommand.run(common);
+    if (progress->parsed()) return progressCommand.run(common);
     return kOk;
 }
 

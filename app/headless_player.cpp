@@ -100,6 +100,9 @@ class Player {
             }
         } else if (l.verb == "load") {
             rt_.scenes().loadScene(a[0]);
+        } else if (l.verb == "date") {
+            rt_.calendar().setDate(*CalendarDate::parse(a[0]));
+            note(now, "date " + a[0]);
         } else if (l.verb == "timescale") {
             e.time().timeScale = static_cast<float>(*parseFinite(a[0]));
         } else if (isInputVerb(l.verb)) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/saved_state.h"
+#include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
@@ -31,6 +32,7 @@ struct RuntimeOptions {
     std::optional<std::filesystem::path> configFile;
     uint64_t seed = 1;
     bool echoLog = true;
+    std::optional<CalendarDate> date;  // empty: the local clock's day
 };
 
 // The built-in content folder, or $PAWBOUND_CONTENT when set.
@@ -55,6 +57,7 @@ class Runtime {
     // Rewarded videos end as the script says.
     ScriptedRewardedVideo& videos() { return videos_; }
     HeadlessApplication& application() { return application_; }
+    Calendar& calendar() { return calendar_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -70,6 +73,7 @@ class Runtime {
     ScriptedInputSource inputSource_;
     ScriptedRewardedVideo videos_;
     HeadlessApplication application_{engine_.log()};
+    Calendar calendar_;
     std::unique_ptr<Input> input_;
 };
 
