@@ -50,7 +50,8 @@ void Charactercustomization::Awake() {
     // first-time defaults or a purchase read one, not only once its category has been opened.
     for (auto& dog : Character)
         for (auto& cat : dog.Category)
-            for (size_t j = 0; j < cat.Item.size(); ++j) cat.Item[j].Name = cat.Name + " " + std::to_string(j);
+            for (size_t j = 0; j < cat.Item.size(); ++j)
+                cat.Item[j].Name = cat.Name + " " + std::to_string(j);
 }
 
 void Charactercustomization::OnDestroy() {
