@@ -403,9 +403,13 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         return true;
     };
     size_t next = 0;
-    bool quit = false, closed = false;
+    bool quit = false, closed = false, appQuit = false;
     while (!quit && !interrupted() && out && !due(end)) {
         player.afterFrame();
+        if (runtime.application().quitRequested()) {
+            appQuit = true;
+            break;
+        }
         if (!runDue(next)) {
             quit = true;
             break;
@@ -419,7 +423,7 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         if (driver) driver->endFrame();
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
-    if (!quit && !closed && !interrupted() && !runDue(next)) quit = true;
+    if (!quit && !closed && !appQuit && !interrupted() && !runDue(next)) quit = true;
     engine.log().setListener({});
 
     const double now = engine.time().unscaledTime;
@@ -430,6 +434,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         why = "the timeline cannot be written";
     } else if (closed) {
         why = "the window was closed";
+    } else if (appQuit) {
+        why = "the game quit";
     } else if (quit) {
         why = "quit (line " + std::to_string((*lines)[next - 1].lineNumber) + ")";
     } else if (lines && next < lines->size()) {

@@ -109,6 +109,7 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
     input_ = std::make_unique<Input>(engine_, &inputSource_);
     engine_.setService<RewardedVideoProvider>(&videos_);
+    engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
 }

@@ -16,6 +16,7 @@
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/application.h"
 #include "platform/sdk/rewarded_video.h"
 
 namespace pb {
@@ -55,6 +56,7 @@ class Runtime {
     ScriptedInputSource& scriptedInput() { return inputSource_; }
     // Rewarded videos end as the script says.
     ScriptedRewardedVideo& videos() { return videos_; }
+    HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
@@ -70,6 +72,7 @@ class Runtime {
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
     ScriptedRewardedVideo videos_;
+    HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
     std::unique_ptr<Input> input_;
 };

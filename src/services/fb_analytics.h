@@ -17,6 +17,8 @@ class FbAnalytics : public Component {
         if (f_base == this) f_base = nullptr;
     }
     void LogLevelSuccess(const std::string& levelName, int score);
+    // A player tried to buy something for coins (bought or refused).
+    void LogTryPurchase(const std::string& what);
 };
 
 }  // namespace pb::game

@@ -9,6 +9,7 @@ static const bool registered =
             .field("center", &MeshRenderer::center)
             .field("size", &MeshRenderer::size)
             .field("color", &MeshRenderer::color)
-            .field("castShadows", &MeshRenderer::castShadows);
+            .field("castShadows", &MeshRenderer::castShadows)
+            .field("material", &MeshRenderer::material);
     });
 }  // namespace pb

@@ -177,14 +177,15 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
     const Material* material = nullptr;
     for (const auto& c : go.components())
         if ((material = exact<Material>(c.get()))) break;
-    auto surface = [&](const Vec3& tint) {
+    auto surface = [&](const Vec3& tint, const Material* chosen = nullptr) {
         RenderMaterial m;
-        if (material) {
-            m.color = material->color;
-            m.alpha = material->alpha;
-            m.texture = material->mainTexture;
-            m.textureOffset = material->textureOffset;
-            m.textureScale = material->textureScale;
+        if (!chosen) chosen = material;
+        if (chosen) {
+            m.color = chosen->color;
+            m.alpha = chosen->alpha;
+            m.texture = chosen->mainTexture;
+            m.textureOffset = chosen->textureOffset;
+            m.textureScale = chosen->textureScale;
         }
         m.color = scale(m.color, tint);
         return m;
@@ -198,7 +199,8 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
         if (!c->enabled() || c->destroyRequested()) continue;
         Component* comp = c.get();
         if (auto* mr = exact<MeshRenderer>(comp)) {
-            s.objects.push_back({place(mr->center, Quat::identity(), mr->size), mr->mesh, surface(mr->color),
+            s.objects.push_back({place(mr->center, Quat::identity(), mr->size), mr->mesh,
+                                 surface(mr->color, mr->material.get()),
                                  go.layer(), id, mr->castShadows});
             drawn = true;
         } else if (auto* cam = exact<Camera>(comp)) {
