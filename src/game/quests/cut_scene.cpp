@@ -57,7 +57,7 @@ Sequence CutScene::WriteDialogue() {
         co_await wait(typing.nextDue() - engine().time().time);
         if (!typing.advance(engine().time().time)) continue;
         if (DiaglogueFieldl) DiaglogueFieldl->text = typing.shown();
-        engine().log().event("dialogue \"" + typing.shown() + "\"");
+        engine().log().event("dialogue: " + typing.shown());
     }
     const double next = lineStart_ + typing.duration() + kLineHold;
     co_await wait(next - engine().time().time);
@@ -75,7 +75,6 @@ void CutScene::Close() {
 
 void CutScene::finish() {
     Close();
-    engine().log().event("cut scene " + std::to_string(CutScene_ID) + " ended");
     Ref<QuestManager> qm = QM;
     // Hiding the object ends this component's part; the quest manager goes on from here.
     gameObject().setActive(false);

@@ -628,7 +628,7 @@ Sequence QuestManager::CutSceneController(int i) {
         co_await wait(typing.nextDue() - engine().time().time);
         if (!typing.advance(engine().time().time)) continue;
         setText(dialogueText, typing.shown());
-        event("dialogue \"" + typing.shown() + "\"");
+        event("dialogue: " + typing.shown());
     }
     // Each hold runs from when the last one was due, so the length holds at any frame step.
     double due = typingStart + typing.duration() + kOlderCutSceneHold;
@@ -667,6 +667,7 @@ void QuestManager::ContinueAfterCutScene() {
     if (!cutScenePlaying_) return;
     cutScenePlaying_ = false;
     CS_Script.reset();
+    event("cut scene " + std::to_string(cutSceneNo) + " ended");
     const bool atLevelEnd = cutSceneNo >= 0 && static_cast<size_t>(cutSceneNo) < CutScenes.size() &&
                             CutScenes[static_cast<size_t>(cutSceneNo)].UseAtLevelEnd;
     if (!atLevelEnd) {

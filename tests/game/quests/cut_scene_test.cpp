@@ -90,7 +90,7 @@ TEST(OlderCutScene, TypesInGameTimeAndLoadsTheQuestAfterItsHold) {
             double fourLetters = runUntil(w, dt, [&] { return s.text->text.size() >= 4; });
             EXPECT_EQ(s.text->text, "Wake");
             EXPECT_NEAR(fourLetters, t0 + 0.2, dt + 1e-6);
-            EXPECT_TRUE(w.log().containsEvent("dialogue \"Wak\"")) << "the timeline shows the text growing";
+            EXPECT_TRUE(w.log().containsEvent("dialogue: Wak")) << "the timeline shows the text growing";
 
             // Paused: the typing holds.
             w.engine.time().timeScale = 0;
