@@ -9,13 +9,18 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 #include "app/content_check.h"
+#include "app/desktop_player.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "app/runtime.h"
 #include "app/saved_state.h"
 #include "game/quests/saved_keys.h"
+#include "platform/formats/level_progress_file.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/desktop/desktop_window.h"
 
 namespace pb::app {
 
@@ -214,6 +219,62 @@ struct PrefsCommand {
     }
 };
 
+struct ProgressCommand {
+    std::string world = "Village";
+    std::string importFile;
+
+    static void print(const std::string& name, const LevelDataRecord& r) {
+        const size_t levels = std::max(r.Stars ? r.Stars->size() : 0, r.Levels ? r.Levels->size() : 0);
+        std::cout << name << ": " << levels << " levels, highScore " << r.highScore
+                  << ", IsGameStartedFirstTime " << (r.IsGameStartedFirstTime ? "true" : "false") << "\n";
+        if (!r.Stars) std::cout << "Stars: null\n";
+        if (!r.Levels) std::cout << "Levels: null\n";
+        for (size_t i = 0; i < levels; ++i) {
+            const bool open = r.Levels && i < r.Levels->size() && (*r.Levels)[i];
+            const int stars = r.Stars && i < r.Stars->size() ? (*r.Stars)[i] : 0;
+            std::cout << "level " << i + 1 << ": " << (open ? "unlocked" : "locked") << ", " << stars
+                      << (stars == 1 ? " star" : " stars") << "\n";
+        }
+    }
+
+    // Only the data folder: the progress file is all there is to read or replace.
+    int run(const Common& common) {
+        const auto options = common.options(false);
+        DataDirectory dir(options.dataDir);
+        const auto target = dir.path(world + ".dat");
+        if (!importFile.empty()) {
+            LevelProgressRead read = readLevelProgress(importFile);
+            if (read.status != LevelProgressRead::Status::Read) {
+                std::cerr << "pawbound: "
+                          << (read.status == LevelProgressRead::Status::Missing
+                                  ? importFile + ": no such file"
+                                  : read.why)
+                          << "; nothing installed\n";
+                return kFailed;
+            }
+            const bool replacing = std::filesystem::exists(target);
+            // Written anew by our own writer, so the installed file is exactly what the game saves.
+            saveLevelProgress(target, *read.record);
+            std::cerr << "pawbound: installed " << importFile << " as " << target.string()
+                      << (replacing ? ", replacing the progress saved there" : "") << "\n";
+            print(target.filename().string(), *read.record);
+            return kOk;
+        }
+        LevelProgressRead read = readLevelProgress(target);
+        if (read.status == LevelProgressRead::Status::Missing) {
+            std::cout << target.filename().string() << ": no record; the " << world << " starts at level 1\n";
+            return kFailed;
+        }
+        if (read.status == LevelProgressRead::Status::Damaged) {
+            std::cerr << "pawbound: " << read.why << " (the game keeps it aside and starts the " << world
+                      << " afresh)\n";
+            return kFailed;
+        }
+        print(target.filename().string(), *read.record);
+        return kOk;
+    }
+};
+
 // The words that are not options or options' values: the command the user meant, and so on.
 std::vector<std::string> plainWords(int argc, char** argv, const std::vector<std::string>& optionsWithValue) {
     std::vector<std::string> out;
@@ -272,6 +333,32 @@ int runCommands(int argc, char** argv) {
                 },
                 "SECONDS"));
     play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+    std::string date;
+    play->add_option("--date", date, "The calendar day to play on, YYYY-MM-DD (default: today's)")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return CalendarDate::parse(s) ? "" : "not a date YYYY-MM-DD";
+            },
+            "DATE"));
+    DesktopOptions desktop;
+    bool noVsync = false;
+    play->add_option("--width", desktop.width, "Window width")->check(CLI::Range(64, 16384));
+    play->add_option("--height", desktop.height, "Window height")->check(CLI::Range(64, 16384));
+    play->add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 toggles)");
+    play->add_flag("--no-vsync", noVsync, "Do not wait for the screen's refresh");
+    play->add_option("--frame-cap", desktop.frameCap, "Frames a second at most, 0 for no cap")
+        ->check(CLI::Range(0, 1000));
+
+    auto* screenshot =
+        app.add_subcommand("screenshot", "Play a script headless and save the picture at a moment");
+    std::string shotScript, shotOut, shotSize = "1280x720";
+    double shotAt = 0;
+    screenshot->add_option("--script", shotScript, "Scripted input to play")->required();
+    screenshot->add_option("--at", shotAt, "Seconds of play before the picture")
+        ->required()
+        ->check(CLI::Range(0.0, 3600.0));
+    screenshot->add_option("--out", shotOut, "PNG file to write")->required()->check(notEmpty);
+    screenshot->add_option("--size", shotSize, "Picture size, WIDTHxHEIGHT (16 to 8192 a side)");
 
     PrefsCommand prefsCommand;
     auto* prefs = app.add_subcommand("prefs", "Show and edit saved values");
@@ -289,6 +376,14 @@ int runCommands(int argc, char** argv) {
 
     auto* check = app.add_subcommand("check-content", "Validate every file of the content folder");
 
+    ProgressCommand progressCommand;
+    auto* progress =
+        app.add_subcommand("progress", "Show a world's level progress, or install a progress file");
+    progress->add_option("--world", progressCommand.world, "Village or City (default Village)")
+        ->check(CLI::IsMember({"Village", "City"}));
+    progress->add_option("--import", progressCommand.importFile, "A progress file to check and install")
+        ->check(notEmpty);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -297,10 +392,12 @@ int runCommands(int argc, char** argv) {
         // CLI11 would say only that a command is required or an argument was not expected.
         const auto words = plainWords(
             argc, argv,
-            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type"});
-        if (!play->parsed() && !prefs->parsed() && !check->parsed() && !words.empty()) {
+            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type",
+             "--world", "--import", "--date", "--width", "--height", "--frame-cap", "--at", "--out", "--size"});
+        if (!play->parsed() && !screenshot->parsed() && !prefs->parsed() && !check->parsed() &&
+            !progress->parsed() && !words.empty()) {
             std::cerr << "pawbound: unknown command \"" << words[0]
-                      << "\" (commands: play, prefs, check-content)\n";
+                      << "\" (commands: play, screenshot, prefs, progress, check-content)\n";
             return kUsage;
         }
         if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
@@ -325,11 +422,47 @@ int runCommands(int argc, char** argv) {
 
     if (check->parsed()) return checkContent(common);
 
+    if (screenshot->parsed()) {
+        ScreenshotOptions shot;
+        shot.out = shotOut;
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        std::istringstream size(shotSize);
+        if (!(size >> w >> x >> h) || x != 'x' || (size >> rest) || w < 16 || h < 16 || w > 8192 ||
+            h > 8192) {
+            std::cerr << "--size " << shotSize << ": expected WIDTHxHEIGHT, 16 to 8192 a side\n";
+            return kUsage;
+        }
+        shot.width = w;
+        shot.height = h;
+        HeadlessOptions options;
+        options.seconds = shotAt;
+        std::string error;
+        options.script = loadScript(shotScript, error);
+        if (!options.script) {
+            std::cerr << error << "\n";
+            return kUsage;
+        }
+        ContentCheck found = checkContentFolder(common.options(false).contentDir);
+        if (!found.errors.empty()) {
+            for (auto& e : found.errors) std::cerr << e << "\n";
+            std::cerr << "pawbound: no picture: " << found.errors.size()
+                      << " content errors (pawbound check-content lists them)\n";
+            return kFailed;
+        }
+        Runtime runtime(common.options(false));
+        return takeScreenshot(runtime, options, shot, std::cout, std::cerr);
+    }
+
     if (play->parsed()) {
-        if (!headless) std::cerr << "the desktop window is not built yet; running headless\n";
+        const bool window = !headless && DesktopWindow::displayAvailable();
+        if (!headless && !window) std::cerr << "no display to open a window on; playing headless\n";
         HeadlessOptions options;
         options.diagnostics = &std::cerr;
         if (secondsOption->count()) options.seconds = seconds;
+        // A window plays until it is closed unless told how long, whatever the script.
+        else if (window)
+            options.seconds = kMaxScriptSeconds;
         options.startScene = scene;
         if (!scriptFile.empty()) {
             std::string error;
@@ -347,15 +480,20 @@ int runCommands(int argc, char** argv) {
                       << " content errors (pawbound check-content lists them)\n";
             return kFailed;
         }
-        Runtime runtime(common.options(false));
+        RuntimeOptions runOptions = common.options(false);
+        if (!date.empty()) runOptions.date = CalendarDate::parse(date);
+        Runtime runtime(runOptions);
         options.interrupt = &gStopSignal;
         StopSignals stopSignals;
-        int rc = runHeadless(runtime, options, std::cout);
+        desktop.vsync = !noVsync;
+        int rc = window ? runDesktop(runtime, options, desktop, std::cout, std::cerr)
+                        : runHeadless(runtime, options, std::cout);
         if (gStopSignal) return 128 + gStopSignal;
         return rc;
     }
 
     if (prefs->parsed()) return prefsCommand.run(common);
+    if (progress->parsed()) return progressCommand.run(common);
     return kOk;
 }
 

@@ -107,7 +107,7 @@ ContentCheck checkContentFolder(const fs::path& root) {
         fs::path file = terrainDir / (name + ".json");
         if (std::string why = Terrain::checkHeightmapFile(file); !why.empty()) errors.push_back(why);
     }
-    for (auto& entry : fs::directory_iterator(root / "scripts", ec)) {
+    for (auto& entry : fs::recursive_directory_iterator(root / "scripts", ec)) {
         if (entry.path().extension() != ".txt") continue;
         ++out.files;
         std::string error;

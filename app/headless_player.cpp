@@ -100,6 +100,9 @@ class Player {
             }
         } else if (l.verb == "load") {
             rt_.scenes().loadScene(a[0]);
+        } else if (l.verb == "date") {
+            rt_.calendar().setDate(*CalendarDate::parse(a[0]));
+            note(now, "date " + a[0]);
         } else if (l.verb == "timescale") {
             e.time().timeScale = static_cast<float>(*parseFinite(a[0]));
         } else if (isInputVerb(l.verb)) {
@@ -361,7 +364,7 @@ std::string secondsText(double t) {
 
 }  // namespace
 
-int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out) {
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out, FrameDriver* driver) {
     Engine& engine = runtime.engine();
     Player player(runtime, out);
     engine.log().setEcho(false);
@@ -398,17 +401,23 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         return true;
     };
     size_t next = 0;
-    bool quit = false;
+    bool quit = false, closed = false;
     while (!quit && !interrupted() && out && engine.time().unscaledTime < end - 1e-9) {
         player.afterFrame();
         if (!runDue(next)) {
             quit = true;
             break;
         }
-        engine.frame(options.frameStep);
+        float dt = options.frameStep;
+        if (driver && !driver->beginFrame(dt)) {
+            closed = true;
+            break;
+        }
+        engine.frame(dt);
+        if (driver) driver->endFrame();
     }
     // Lines due exactly at the end still run, so a closing expectation can sit at --seconds.
-    if (!quit && !interrupted() && !runDue(next)) quit = true;
+    if (!quit && !closed && !interrupted() && !runDue(next)) quit = true;
     engine.log().setListener({});
 
     const double now = engine.time().unscaledTime;
@@ -417,6 +426,8 @@ int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& 
         why = std::string("interrupted by ") + (*options.interrupt == SIGTERM ? "SIGTERM" : "SIGINT");
     } else if (!out) {
         why = "the timeline cannot be written";
+    } else if (closed) {
+        why = "the window was closed";
     } else if (quit) {
         why = "quit (line " + std::to_string((*lines)[next - 1].lineNumber) + ")";
     } else if (lines && next < lines->size()) {

@@ -27,9 +27,22 @@ struct HeadlessOptions {
     std::ostream* diagnostics = nullptr;
 };
 
+// What a window adds to the loop. Without one the loop runs frames of the fixed frame step back
+// to back; with one, the driver sets each frame's time, may hold the loop (a paused, unfocused
+// window) and shows the frame after it ran. The script's lines run at the same points either way.
+class FrameDriver {
+  public:
+    virtual ~FrameDriver() = default;
+    // Before each frame, after the script's due lines: false ends the run (the window closed).
+    // `dt` comes in as the fixed frame step.
+    virtual bool beginFrame(float& dt) = 0;
+    virtual void endFrame() = 0;
+};
+
 // The timeline ends with a "stopped: WHY" line and the "end: ..." line. Returns 0, or 1 when a
 // scripted expectation or saved value failed or the first scene could not load; a caller sees a
 // failed write of the timeline on `out`.
-int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out);
+int runHeadless(Runtime& runtime, const HeadlessOptions& options, std::ostream& out,
+                FrameDriver* driver = nullptr);
 
 }  // namespace pb::app

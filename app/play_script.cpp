@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/calendar.h"
 #include "platform/input/key_code.h"
 
 namespace pb::app {
@@ -44,7 +45,7 @@ struct VerbRule {
 constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
                                {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
                                {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3},
-                               {"video", 1, 1},  {"tap", 2, 3}};
+                               {"video", 1, 1},  {"tap", 2, 3},  {"date", 1, 1}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -139,6 +140,8 @@ std::string checkLine(const ScriptLine& l) {
     }
     if (l.verb == "video" && !isOneOf(a[0], {"complete", "cancel", "fail"}))
         return "video takes complete, cancel or fail";
+    if (l.verb == "date")
+        return CalendarDate::parse(a[0]) ? std::string{} : "\"" + a[0] + "\" is not a date YYYY-MM-DD";
     if (l.verb == "timescale") {
         auto v = parseFinite(a[0]);
         if (!v || *v < 0 || *v > kMaxScriptTimeScale)

@@ -95,6 +95,7 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
         options.dataDir, startingBalances(content_, options.configFile, engine_.log()), engine_.log());
     engine_.setService<PrefStore>(&saved_->prefs());
     engine_.setService<WalletStore>(&saved_->wallet());
+    engine_.setService<DataDirectory>(&saved_->dataDir());
     loader_ = std::make_unique<SceneLoader>(engine_, content_);
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
     physics_ = std::make_unique<PhysicsWorld>(engine_, content_.root() / "terrains");
@@ -108,6 +109,8 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
     input_ = std::make_unique<Input>(engine_, &inputSource_);
     engine_.setService<RewardedVideoProvider>(&videos_);
+    if (options.date) calendar_.setDate(*options.date);
+    engine_.setService<Calendar>(&calendar_);
 }
 
 Runtime::~Runtime() {

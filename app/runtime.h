@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/saved_state.h"
+#include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
@@ -30,6 +31,7 @@ struct RuntimeOptions {
     std::optional<std::filesystem::path> configFile;
     uint64_t seed = 1;
     bool echoLog = true;
+    std::optional<CalendarDate> date;  // empty: the local clock's day
 };
 
 // The built-in content folder, or $PAWBOUND_CONTENT when set.
@@ -53,6 +55,7 @@ class Runtime {
     ScriptedInputSource& scriptedInput() { return inputSource_; }
     // Rewarded videos end as the script says.
     ScriptedRewardedVideo& videos() { return videos_; }
+    Calendar& calendar() { return calendar_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -67,6 +70,7 @@ class Runtime {
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
     ScriptedRewardedVideo videos_;
+    Calendar calendar_;
     std::unique_ptr<Input> input_;
 };
 

@@ -18,6 +18,7 @@ class SavedState {
     SavedState(const std::filesystem::path& dataDir, StartingBalances balances, Log& log);
 
     const DataDirectory& dataDir() const { return dataDir_; }
+    DataDirectory& dataDir() { return dataDir_; }
     PrefStore& prefs() { return prefs_; }
     WalletStore& wallet() { return wallet_; }
 

@@ -14,7 +14,13 @@
 // - BM_VillageFight/N: ms per frame with N wolves.
 // - BM_VillageFightGrowth: 50, 100, 300 and 500 wolves timed in turn inside one run, with the
 //   per-wolf cost at 500 over the per-wolf cost at 50.
+// - BM_VillageFightSnapshot/N: the CPU cost of the present step (the render snapshot a renderer
+//   draws from) with N wolves, and the draw calls of its colour pass with and without instancing.
+// - BM_VillageFightPicture/N: the OpenGL renderer drawing that snapshot at 1280x720 into an
+//   off-screen target, waited for; needs a display (run under xvfb-run for Mesa's software
+//   rasteriser) and is skipped with a message without one.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +40,9 @@
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
 #include "game/quests/saved_keys.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/render/opengl/gl_renderer.h"
+#include "platform/render/presenter.h"
 #include "platform/ui/button.h"
 
 namespace {
@@ -344,6 +353,67 @@ void BM_VillageFightGrowth(benchmark::State& state) {
     state.counters["ms_per_added_enemy"] = (m[3] - m[0]) / (kLevels[3] - kLevels[0]);
 }
 BENCHMARK(BM_VillageFightGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_VillageFightSnapshot(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    VillageFight& f = sharedFight();
+    if (!prepare(state, f, n)) return;
+    pb::Presenter presenter(f.engine());
+    presenter.setScreenSize(1280, 720);
+    f.run(1);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        presenter.capture();
+        state.SetIterationTime(msSince(t0) * 1e-3);
+    }
+    const auto& s = presenter.snapshot();
+    const auto calls = s.drawCalls();
+    state.counters["objects"] = static_cast<double>(s.objects.size());
+    state.counters["draw_calls_instanced"] = static_cast<double>(calls.instanced);
+    state.counters["draw_calls_one_by_one"] = static_cast<double>(calls.oneByOne);
+}
+BENCHMARK(BM_VillageFightSnapshot)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_VillageFightPicture(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    if (!pb::DesktopWindow::displayAvailable()) {
+        state.SkipWithError("no display: run under xvfb-run -a");
+        return;
+    }
+    VillageFight& f = sharedFight();
+    if (!prepare(state, f, n)) return;
+    pb::DesktopWindow window;
+    pb::DesktopWindow::Options wo;
+    wo.hidden = true;
+    wo.vsync = false;
+    std::string error;
+    if (!window.open(wo, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    pb::GlRenderer renderer(pb::app::defaultContentDir());
+    if (!renderer.init(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    pb::OffscreenTarget target(1280, 720);
+    pb::Presenter presenter(f.engine());
+    presenter.setScreenSize(1280, 720);
+    f.run(2);
+    target.bind();
+    renderer.render(presenter.snapshot(), 1280, 720);  // uploads meshes and glyphs once
+    glFinish();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        renderer.render(presenter.snapshot(), 1280, 720);
+        glFinish();
+        state.SetIterationTime(msSince(t0) * 1e-3);
+    }
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["instances"] = renderer.stats().instances;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+BENCHMARK(BM_VillageFightPicture)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "app/headless_player.h"
 #include "app/play_script.h"
 #include "app/saved_state.h"
+#include "platform/formats/level_progress_file.h"
 #include "test_world.h"
 
 namespace pb::app {
@@ -59,6 +61,58 @@ Captured captured(std::vector<std::string> args) {
     int code = cli(std::move(args));
     std::string out = testing::internal::GetCapturedStdout();
     return {code, out, testing::internal::GetCapturedStderr()};
+}
+
+TEST(ProgressCommand, ShowsChecksAndInstallsAWorldsFile) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    auto r = captured({"progress", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("Village.dat: no record"), std::string::npos) << r.out;
+
+    LevelDataRecord rec;
+    rec.Stars = std::vector<int32_t>{3, 0, 0};
+    rec.Levels = std::vector<bool>{true, true, false};
+    const auto good = dir.path() / "good.dat";
+    saveLevelProgress(good, rec);
+    r = captured({"progress", "--import", good.string(), "--world", "City", "--data-dir", d});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readLevelProgress(dir.path() / "City.dat").record, rec);
+    r = captured({"progress", "--world", "City", "--data-dir", d});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("City.dat: 3 levels"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("level 1: unlocked, 3 stars\nlevel 2: unlocked, 0 stars\nlevel 3: locked, 0 stars\n"),
+        std::string::npos)
+        << r.out;
+
+    // A damaged file installs nothing and leaves the world's file as it was.
+    const auto bad = dir.path() / "bad.dat";
+    std::string bytes = encodeLevelData(rec);
+    std::ofstream(bad, std::ios::binary) << bytes.substr(0, bytes.size() - 1);
+    r = captured({"progress", "--import", bad.string(), "--world", "City", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(bad.string() + ": at byte"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nothing installed"), std::string::npos) << r.err;
+    EXPECT_EQ(readLevelProgress(dir.path() / "City.dat").record, rec);
+    // Shown, not moved: reading is not the game's start.
+    std::filesystem::copy_file(bad, dir.path() / "Village.dat");
+    r = captured({"progress", "--data-dir", d});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Village.dat"));
+    EXPECT_NE(cli({"progress", "--world", "Moon", "--data-dir", d}), 0);
+    EXPECT_EQ(cli({"play", "--headless", "--date", "2026-02-30", "--seconds", "0", "--data-dir", d}), 2);
+}
+
+// The day the game sees comes from --date, here through the main menu's daily reset.
+TEST(PlayCommand, DateOptionSetsTheCalendarDay) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    ASSERT_EQ(cli({"prefs", "set", "Tutorial", "1", "--data-dir", d}), 0);
+    auto r = captured({"play", "--headless", "--date", "2031-05-05", "--seconds", "0.2", "--data-dir", d});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = captured({"prefs", "get", "C_Date", "--data-dir", d});
+    EXPECT_EQ(r.out, "2031-05-05\n");
 }
 
 TEST(CommandLine, FaultsAreNamedAndExitWithTwo) {
@@ -260,6 +314,8 @@ TEST(PlayScript, EveryNumberIsRangeCheckedAndEveryFaultNamed) {
         {"at 0 timescale 1e30", "demo:1: \"1e30\" is not a time scale from 0 to 100"},
         {"at 0 timescale -1", "demo:1: \"-1\" is not a time scale"},
         {"at 0 timescale nan", "demo:1: \"nan\" is not a time scale"},
+        {"at 0 date 2027-02-29", "demo:1: \"2027-02-29\" is not a date YYYY-MM-DD"},
+        {"at 0 date tomorrow", "demo:1: \"tomorrow\" is not a date"},
         {"at 1e400 quit", "demo:1: \"1e400\" is not a time in seconds"},
         {"at 90000 quit", "demo:1: \"90000\" is not a time in seconds from 0 to 86400"},
         {"at nan quit", "demo:1: \"nan\" is not a time"},
@@ -473,6 +529,30 @@ TEST(HeadlessPlay, FailedExpectationFailsTheRun) {
     EXPECT_NE(out.str().find("expect failed (line 1): scene is \"MainMenu\""), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("press Canvas/NoSuchButton ignored: no button there"), std::string::npos);
+}
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, f)) out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+
+// Without a display the game falls back to headless play, and prints what --headless prints.
+TEST(PlayCommand, WithoutADisplayPlaysHeadlessByteForByte) {
+    test::TempDir a, b;
+    const std::string script = defaultContentDir().string() + "/scripts/first_quest.txt";
+    auto run = [&](const std::string& flags, const test::TempDir& d) {
+        return output("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(PB_PAWBOUND_EXE) + " play " + flags +
+                      " --script " + script + " --seconds 4 --seed 3 --data-dir " + d.path().string() +
+                      " 2>/dev/null");
+    };
+    const std::string headless = run("--headless", a);
+    EXPECT_NE(headless.find("end: scene"), std::string::npos) << headless;
+    EXPECT_EQ(run("", b), headless);
 }
 
 }  // namespace

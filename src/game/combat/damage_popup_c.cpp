@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
 
 namespace pb::game {
 
@@ -19,6 +21,16 @@ static const bool registered =
 void DamagePopupC::Start() {
     engine().destroy(gameObject(), duration);
     startSequence(Gliding());
+}
+
+void DamagePopupC::OnGUI() {
+    DrawList* list = DrawList::of(engine());
+    Camera* cam = list ? Camera::main(engine()) : nullptr;
+    if (!cam) return;
+    const Vec3 p = cam->worldToScreenPoint(transform().position());
+    if (p.z <= 0) return;
+    const float top = static_cast<float>(cam->pixelHeight) - p.y - static_cast<float>(glide);
+    list->label({p.x - 50, top, 100, 30}, damage, fontStyle.fontSize, fontStyle.textColor);
 }
 
 Sequence DamagePopupC::Gliding() {

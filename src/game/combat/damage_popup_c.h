@@ -4,8 +4,9 @@
 //
 // Contract: the creator writes `damage` (and may tint fontStyle.textColor) right after creating
 // the object, before its first frame. Start schedules the object's destruction and the glide;
-// the glide is a sequence of this component, so it ends with the object. OnGUI draws only when
-// the world has a main camera; a headless world has none, so it draws nothing.
+// the glide is a sequence of this component, so it ends with the object. OnGUI paints the text
+// `glide` pixels above the spot into the world's draw list, when the world has one and a main
+// camera sees the spot.
 #include <string>
 
 #include "platform/core/component.h"
@@ -30,6 +31,7 @@ class DamagePopupC : public Component {
     float duration = 0.5f;
 
     void Start() override;
+    void OnGUI() override;
     Sequence Gliding();
 
     int currentGlide() const { return glide; }

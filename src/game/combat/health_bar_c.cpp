@@ -1,6 +1,7 @@
 #include "game/combat/health_bar_c.h"
 
 #include "game/combat/status_c.h"
+#include "platform/core/engine.h"
 #include "platform/core/type_builder.h"
 
 namespace pb::game {
@@ -39,6 +40,15 @@ void HealthBarC::OnGUI() {
     drawn.level = std::to_string(s->level);
     drawn.hpLabel = std::to_string(s->health) + "/" + std::to_string(s->maxHealth);
     drawn.mpLabel = std::to_string(static_cast<int>(s->mana)) + "/" + std::to_string(s->maxMana);
+    DrawList* list = DrawList::of(engine());
+    if (!list) return;
+    list->box(drawn.frame, {0.1f, 0.08f, 0.06f}, 0.6f);
+    list->box(drawn.hpBar, {0.8f, 0.15f, 0.1f});
+    list->box(drawn.mpBar, {0.15f, 0.35f, 0.85f});
+    list->box(drawn.expBar, {0.9f, 0.75f, 0.2f});
+    list->label({levelX, levelY, 40, 24}, drawn.level, 18);
+    list->label({barX, hpBarY, 160, barHeight}, drawn.hpLabel, 12);
+    list->label({barX, mpBarY, 160, barHeight}, drawn.mpLabel, 12);
 }
 
 }  // namespace pb::game

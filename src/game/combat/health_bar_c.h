@@ -2,14 +2,14 @@
 // The immediate-mode variant of the player's display: frame, health, mana and experience bars,
 // level and labels at fixed positions.
 //
-// Contract: OnGUI fills `drawn` with what a painter would draw from the StatusC of `player`
-// (this object when empty); bar widths are barMultiply x the integer percentage, a capacity of 0
-// or less drawing an empty bar. Nothing is painted headless.
+// Contract: OnGUI fills `drawn` with what it paints from the StatusC of `player` (this object
+// when empty), and paints it into the world's draw list when there is one; bar widths are
+// barMultiply x the integer percentage, a capacity of 0 or less drawing an empty bar.
 #include <string>
 
-#include "game/combat/show_enemy_health_c.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/render/draw_list.h"
 
 namespace pb::game {
 

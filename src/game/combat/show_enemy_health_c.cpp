@@ -48,12 +48,18 @@ void ShowEnemyHealthC::Update() {
 void ShowEnemyHealthC::OnGUI() {
     drawn.visible = show;
     if (!show) return;
+    DrawList* list = DrawList::of(engine());
+    if (list) screenWidth = static_cast<float>(list->screenWidth);
     const float x = screenWidth / 2 - static_cast<float>(borderWidth) / 2;
     const int percent = maxHp > 0 ? hp * 100 / maxHp : 0;
     drawn.border = {x, kBorderY, static_cast<float>(borderWidth), static_cast<float>(borderHeigh)};
     drawn.bar = {x, hpBarY, barMultiply * static_cast<float>(percent), static_cast<float>(hpBarHeight)};
     drawn.label = {screenWidth / 2 - hpBarWidth / 2, hpBarY, hpBarWidth, static_cast<float>(hpBarHeight)};
     drawn.name = enemyName;
+    if (!list) return;
+    list->texture(drawn.border, border, {0.15f, 0.1f, 0.08f}, 0.8f);
+    list->texture(drawn.bar, hpBar, {0.8f, 0.15f, 0.1f});
+    list->label(drawn.label, drawn.name, 14);
 }
 
 }  // namespace pb::game

@@ -6,20 +6,16 @@
 //   capacity, enemy and name, restarts the timer and shows the bar.
 // - Update while shown: counts `wait` in scaled time up to `duration`, then hides; reads the
 //   enemy's health while it exists, 0 once it is gone.
-// - OnGUI while shown fills `drawn` with the rectangles and label an immediate-mode painter
-//   would draw; nothing is painted headless. The screen width is `screenWidth`, since the engine
-//   has no screen yet. A capacity of 0 or less draws an empty bar.
+// - OnGUI while shown fills `drawn` with the rectangles and label it paints, and paints them into
+//   the world's draw list when there is one. The screen width is the draw list's, or
+//   `screenWidth` in a world that presents nothing. A capacity of 0 or less draws an empty bar.
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/render/draw_list.h"
 
 namespace pb::game {
-
-struct GuiRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const GuiRect&) const = default;
-};
 
 class ShowEnemyHealthC : public Component {
   public:

@@ -191,7 +191,8 @@ void StatusC::deathOfEnemy() {
         setEnabled(false);
         return;
     }
-    if (!qm->isInDailyMission && killCounts()) qm->TargetsAchieved += 1;
+    // A daily mission counts every enemy beaten; a quest only its targets.
+    if (qm->isInDailyMission || killCounts()) qm->TargetsAchieved += 1;
     qm->GainExp(maxHealth);
     qm->currentScore += engine().random().range(75, 150);
     setEnabled(false);

@@ -1,5 +1,7 @@
 #include "game/quests/quest_manager.h"
 
+#include <algorithm>
+
 #include "game/combat/creatures/ai_friend_c.h"
 #include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/creatures/follow_player.h"
@@ -66,6 +68,19 @@ void QuestManager::event(const std::string& text) {
 const QuestReqs* QuestManager::currentQuestReqs() const {
     if (currentQuest < 0 || static_cast<size_t>(currentQuest) >= Quest.size()) return nullptr;
     return &Quest[static_cast<size_t>(currentQuest)];
+}
+
+const DailyMission* QuestManager::currentDailyMission() const {
+    if (!isInDailyMission || currentQuest < 0 || static_cast<size_t>(currentQuest) >= DailyMissions.size())
+        return nullptr;
+    return &DailyMissions[static_cast<size_t>(currentQuest)];
+}
+
+int QuestManager::dailyMissionTargets() const {
+    if (const DailyMission* m = currentDailyMission(); m && m->EnemyKillInLevel > 0)
+        return m->EnemyKillInLevel;
+    const QuestReqs* q = currentQuestReqs();
+    return q ? q->Targets : 0;
 }
 
 bool QuestManager::playerShown() const {
@@ -261,12 +276,16 @@ void QuestManager::loadQuest() {
     show(Player);
     TagPlayer(false);
     takeCameras();
+    const DailyMission* mission = currentDailyMission();
+    const std::string& objective =
+        mission && !mission->Objective.empty() ? mission->Objective : q->QuestObjective;
     if (InstructionPanel) {
         show(InstructionPanel);
-        setText(InstructionalDiscription, q->QuestObjective);
+        setText(InstructionalDiscription, objective);
     }
     isCompleted = false;
-    event("quest " + std::to_string(currentQuest + 1) + " briefing: " + q->QuestObjective);
+    event(std::string(isInDailyMission ? "daily mission " : "quest ") + std::to_string(currentQuest + 1) +
+          " briefing: " + objective);
 }
 
 void QuestManager::loadFreeMode() {
@@ -390,8 +409,12 @@ void QuestManager::CheckQuestProgress() {
         event("targets " + std::to_string(TargetsAchieved) + " - " + std::to_string(q->Targets) +
               (q->TargetName.empty() ? "" : " " + q->TargetName));
     }
-    if (isInDailyMission) return;
-    if (!q || TargetsAchieved < q->Targets || Failed) return;
+    if (isInDailyMission) {
+        // The quest's own targets never end the mission; its enemy count does (none: the first check).
+        if (!q || TargetsAchieved < dailyMissionTargets() || Failed) return;
+    } else if (!q || TargetsAchieved < q->Targets || Failed) {
+        return;
+    }
     inCutScene = false;
     if (!CS_Played)
         for (size_t i = 0; i < CutScenes.size(); ++i)
@@ -401,7 +424,7 @@ void QuestManager::CheckQuestProgress() {
                 startSequence(CutSceneController(static_cast<int>(i)));
                 return;
             }
-    if (q->CanGetReward && q->RewardItem && !RewardCollected) {
+    if (!isInDailyMission && q->CanGetReward && q->RewardItem && !RewardCollected) {
         ActivateReward();
         return;
     }
@@ -442,6 +465,8 @@ void QuestManager::QuestCompleted() {
         if (!isInDailyMission) {
             currentScore += engine().random().range(100, 300);
             writeInt(prefs(), keys::CurrentQuest, currentQuest);
+        } else {
+            completeDailyMission();
         }
         event("success panel shown, score " + std::to_string(currentScore));
     } else {
@@ -453,6 +478,17 @@ void QuestManager::QuestCompleted() {
     payCoins(currentScore);
     group.commit();
     setText(scoreOnSuccess, std::to_string(currentScore));
+}
+
+void QuestManager::completeDailyMission() {
+    if (const DailyMission* m = currentDailyMission()) currentScore += std::max(m->MissionReward, 0);
+    // One mission a day: the button stays off until the next day's reset, which plays the next one.
+    PrefStore* p = prefs();
+    writeInt(p, keys::DM_Progress, 2);
+    // Missions rotate over the first quests of this world's table, at most six of them.
+    const int missions = std::clamp(static_cast<int>(Quest.size()), 1, kDailyMissionCount);
+    writeInt(p, keys::Current_DM, (std::max(currentQuest, 0) + 1) % missions);
+    event("daily mission " + std::to_string(currentQuest + 1) + " won");
 }
 
 void QuestManager::QuestFail(bool canRevive) {
@@ -493,7 +529,8 @@ void QuestManager::NextQuest() {
     hide(SuccessPanel);
     saveData();
     engine().time().timeScale = 1;
-    if (LevelManger::ins) LevelManger::ins->LevelCompleted(3);
+    // A daily mission replays a quest; it is not a level of the list.
+    if (LevelManger::ins && !isInDailyMission) LevelManger::ins->LevelCompleted(3);
     if (SceneControl* s = engine().scenes()) s->loadScene("LevelSelection");
     if (FbAnalytics::f_base)
         FbAnalytics::f_base->LogLevelSuccess("Level" + std::to_string(currentQuest), 500);
@@ -718,6 +755,16 @@ static const bool cutScenesRegistered =
             .field("UseAtLevelEnd", &cutSceneManager::UseAtLevelEnd);
     });
 
+static const bool dailyMissionsRegistered = registerStruct<DailyMission>([](StructBuilder<DailyMission>& s) {
+    s.field("Mission", &DailyMission::Mission)
+        .field("PlayerMaxLife", &DailyMission::PlayerMaxLife)
+        .field("Objective", &DailyMission::Objective)
+        .field("TargetName", &DailyMission::TargetName)
+        .field("MissionReward", &DailyMission::MissionReward)
+        .field("EnemyKillInLevel", &DailyMission::EnemyKillInLevel)
+        .field("CheckPointsInLevel", &DailyMission::CheckPointsInLevel);
+});
+
 static const bool registered =
     registerComponent<QuestManager>("QuestManager", [](TypeBuilder<QuestManager>& t) {
         t.field("Character", &QuestManager::Character)
@@ -728,6 +775,7 @@ static const bool registered =
             .field("ForTestPlayer", &QuestManager::ForTestPlayer)
             .field("Quest", &QuestManager::Quest)
             .field("CutScenes", &QuestManager::CutScenes)
+            .field("DailyMissions", &QuestManager::DailyMissions)
             .field("Pets", &QuestManager::Pets)
             .field("companions", &QuestManager::companions)
             .field("Pet", &QuestManager::Pet)

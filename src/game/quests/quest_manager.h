@@ -49,6 +49,8 @@ class QuestManager : public Component {
     int ForTestPlayer = 0;
     std::vector<QuestReqs> Quest;
     std::vector<cutSceneManager> CutScenes;
+    // By "Current_DM"; a mission without a record asks for the quest's targets and pays nothing more.
+    std::vector<DailyMission> DailyMissions;
     std::vector<Ref<FollowPlayer>> Pets;
     std::vector<Ref<GameObject>> companions;
     Ref<GameObject> Pet;
@@ -166,6 +168,8 @@ class QuestManager : public Component {
     void loadFreeMode();
     Sequence levelUp(float x);
     void QuestCompleted();
+    // A won daily mission: its reward, no second one today, the next mission for tomorrow.
+    void completeDailyMission();
     void saveData();
 
     // --- rewards and cut scenes ---
@@ -202,6 +206,12 @@ class QuestManager : public Component {
 
     // The quest being played, or null when the index is outside the table.
     const QuestReqs* currentQuestReqs() const;
+    // The daily mission's record, or null outside the mode or without one.
+    const DailyMission* currentDailyMission() const;
+    // Enemies to defeat in the daily mission.
+    int dailyMissionTargets() const;
+
+    static constexpr int kDailyMissionCount = 6;
 
   private:
     void applyLook();

@@ -55,6 +55,19 @@ struct cutSceneManager {
     bool UseAtLevelEnd = false;
 };
 
+// What a daily mission asks and pays, by the mission's quest index ("Current_DM"). The mission
+// is won by defeating EnemyKillInLevel enemies (the quest's Targets when that is 0); the reward
+// is added to the success score.
+struct DailyMission {
+    Ref<GameObject> Mission;
+    int PlayerMaxLife = 250;
+    std::string Objective;
+    std::string TargetName;
+    int MissionReward = 0;
+    int EnemyKillInLevel = 0;
+    int CheckPointsInLevel = 0;
+};
+
 }  // namespace pb::game
 
 namespace pb {

@@ -43,6 +43,7 @@ inline constexpr const char* SetHat = "setHat";
 inline constexpr const char* SetGlasses = "setGlasses";
 inline constexpr const char* DM_Progress = "DM_Progress";
 inline constexpr const char* Current_DM = "Current_DM";
+inline constexpr const char* C_Date = "C_Date";
 inline constexpr const char* Tutorial = "Tutorial";
 inline constexpr const char* Guide = "Guide";
 

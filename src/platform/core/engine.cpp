@@ -638,11 +638,16 @@ void Engine::frame(float dt) {
         t.inFixedStep = true;
         t.fixedTime += t.fixedDeltaTime;
         t.deltaTime = t.fixedDeltaTime;
+        fixedPoses_.beginStep();
         dispatch(Hook::FixedUpdate);
         for (FrameSystem* s : systems_) s->physicsStep(t.fixedDeltaTime);
+        fixedPoses_.endStep();
         t.inFixedStep = false;
     }
     t.deltaTime = frameDelta;
+    t.fixedInterpolation =
+        t.fixedDeltaTime > 0 ? std::clamp(static_cast<float>(fixedAccumulator_ / t.fixedDeltaTime), 0.f, 1.f)
+                             : 0.f;
 
     runStarts();
     dispatch(Hook::Update);
@@ -651,6 +656,7 @@ void Engine::frame(float dt) {
     for (FrameSystem* s : systems_) s->animate();
     dispatch(Hook::LateUpdate);
     dispatch(Hook::OnGUI);
+    for (FrameSystem* s : systems_) s->present();
 
     flushDestroys();
     for (FrameSystem* s : systems_) s->endOfFrame();

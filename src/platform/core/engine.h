@@ -7,14 +7,17 @@
 //   2. input                                   (FrameSystem::beginFrame)
 //   3. fixed steps, each: FixedUpdate, physics step with its trigger and collision events
 //                                              (FrameSystem::physicsStep); at most
-//      Time::maximumDeltaTime of them a frame, the rest of the scaled time dropped
+//      Time::maximumDeltaTime of them a frame, the rest of the scaled time dropped; the poses
+//      of fixed-step movers before and after each step (FixedPoses)
 //   4. pending Start calls
 //   5. Update
 //   6. sequences whose wait is over resume
 //   7. animation and navigation                (AnimationUpdate, FrameSystem::animate)
 //   8. LateUpdate
-//   9. draw                                    (OnGUI)
-//  10. end of frame: deferred and due delayed destroys, then the last requested scene load
+//   9. draw                                    (OnGUI, into the immediate-mode draw list)
+//  10. present: the render snapshot, with world poses computed now and fixed-step movers blended
+//      by Time::fixedInterpolation           (FrameSystem::present)
+//  11. end of frame: deferred and due delayed destroys, then the last requested scene load
 //                                              (FrameSystem::endOfFrame)
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/fixed_poses.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -41,6 +45,8 @@ class FrameSystem {
     virtual void beginFrame() {}
     virtual void physicsStep(float /*dt*/) {}
     virtual void animate() {}
+    // Reads the world and changes nothing in it.
+    virtual void present() {}
     virtual void endOfFrame() {}
 };
 
@@ -67,6 +73,8 @@ class Engine {
     const Time& time() const { return time_; }
     Random& random() { return random_; }
     Log& log() { return log_; }
+    FixedPoses& fixedPoses() { return fixedPoses_; }
+    const FixedPoses& fixedPoses() const { return fixedPoses_; }
 
     // Service locator: null when a world runs without that service.
     template <class S>
@@ -206,6 +214,7 @@ class Engine {
     Random random_;
     Log log_;
     ObjectTable table_;
+    FixedPoses fixedPoses_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<FrameSystem*> systems_;
     std::vector<std::unique_ptr<GameObject>> owned_;

@@ -77,4 +77,14 @@ struct Quat {
     }
 };
 
+// The shorter way from a to b, normalised; close enough to a slerp for the small turns between
+// two physics steps.
+inline Quat nlerp(const Quat& a, const Quat& b, float t) {
+    const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const float s = d < 0 ? -1.f : 1.f;
+    return Quat{a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
+                a.w + (s * b.w - a.w) * t}
+        .normalized();
+}
+
 }  // namespace pb

@@ -17,6 +17,9 @@ struct Time {
     // A long hitch runs at most this much simulation, and a frame at most this much of fixed
     // steps: scaled time beyond it is dropped, so a huge time scale slows the game, never hangs it.
     float maximumDeltaTime = 1.f / 3.f;
+    // How far the frame is past the latest fixed step, in fixed steps (0..1): what a picture
+    // blends poses of fixed-step movers by.
+    float fixedInterpolation = 0;
     uint64_t frameCount = 0;
     bool inFixedStep = false;
 };

@@ -31,10 +31,12 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
+    engine().fixedPoses().track(*this);
     if (auto* world = engine().service<PhysicsWorld>()) world->impl().addBody(*this);
 }
 
 void Rigidbody::OnDisable() {
+    engine().fixedPoses().untrack(*this);
     if (!body_) return;
     if (engine().service<PhysicsWorld>() == world_)
         world_->impl().removeBody(*this);

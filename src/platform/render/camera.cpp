@@ -45,6 +45,7 @@ Camera* Camera::main(const Engine& engine) {
 static const bool registered = registerComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
         .field("pixelWidth", &Camera::pixelWidth)
         .field("pixelHeight", &Camera::pixelHeight);
 });

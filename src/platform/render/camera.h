@@ -26,6 +26,7 @@ class Camera : public Component {
   public:
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
     int pixelWidth = 1920;
     int pixelHeight = 1080;
 

@@ -21,6 +21,7 @@
 #include "platform/input/scripted_input_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/presenter.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/image.h"
@@ -480,6 +481,23 @@ TEST(HealthBarC, DrawsBarsByPercentAtTheirPlaces) {
     EXPECT_EQ(d.level, "7");
     EXPECT_EQ(d.hpLabel, "100/300");
     EXPECT_EQ(d.mpLabel, "5/0");
+}
+
+// With a presenter the same rectangles and labels reach the frame's picture.
+TEST(HealthBarC, PaintsIntoTheFramesDrawList) {
+    TestWorld w;
+    Presenter presenter(w.engine);
+    GameObject& dog = w.make<StatusC, HealthBarC>("Dog");
+    w.frames(2);
+    const auto& draw = presenter.snapshot().draw;
+    const auto& d = dog.getComponent<HealthBarC>()->drawn;
+    auto has = [&](const GuiRect& r) {
+        return std::any_of(draw.begin(), draw.end(), [&](const DrawCommand& c) { return c.rect == r; });
+    };
+    EXPECT_TRUE(has(d.frame));
+    EXPECT_TRUE(has(d.hpBar));
+    EXPECT_TRUE(
+        std::any_of(draw.begin(), draw.end(), [&](const DrawCommand& c) { return c.text == d.hpLabel; }));
 }
 
 TEST(SwitchAimMode, KeyPTogglesTheCameraBetweenNormalAndRaycast) {

@@ -420,12 +420,13 @@ TEST(StatusDeath, ScoreSpansTheWholeRange) {
     EXPECT_EQ(high, 149);
 }
 
-TEST(StatusDeath, NoKillCreditInTheDailyMission) {
+// The daily mission asks for enemies beaten, whatever the replayed quest names as its target.
+TEST(StatusDeath, EveryEnemyCountsInTheDailyMission) {
     QuestWorld w;
-    fightQuest(w, "Hunt");
+    fightQuest(w, "Bear");
     w.qm->isInDailyMission = true;
     enemy(w, "Wolf").OnDamage(100, 0);
-    EXPECT_EQ(w.qm->TargetsAchieved, 0);
+    EXPECT_EQ(w.qm->TargetsAchieved, 1);
 }
 
 TEST(StatusDeath, PlayerDeathOffersTheReviveUnlessTheQuestIsDone) {

@@ -102,6 +102,14 @@ void CharacterMotorC::SetVelocity(const Vec3& velocity) {
 
 // ---------------------------------------------------------------- hooks
 
+void CharacterMotorC::OnEnable() {
+    engine().fixedPoses().track(*this);
+}
+
+void CharacterMotorC::OnDisable() {
+    engine().fixedPoses().untrack(*this);
+}
+
 void CharacterMotorC::Start() {
     controller();
 }

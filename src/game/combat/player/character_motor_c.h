@@ -147,6 +147,9 @@ class CharacterMotorC : public Component, public ControllerHitReceiver {
     float CalculateJumpVerticalSpeed(float targetJumpHeight) const;
     static Vec3 AdjustGroundVelocityToNormal(const Vec3& hVelocity, const Vec3& normal);
 
+    // The dog's pose is blended between fixed steps when drawn.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;

@@ -1,0 +1,48 @@
+#pragma once
+// The game on a desktop: the same loop and script as headless play, in a window drawn by our
+// OpenGL renderer, at real time; and the screenshot path, which plays a script at the fixed
+// frame step and draws one picture off screen into a PNG file.
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "app/headless_player.h"
+#include "app/runtime.h"
+#include "platform/render/render_snapshot.h"
+
+namespace pb::app {
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    int frameCap = 144;  // frames a second at most; 0 for none
+    bool fullscreen = false;
+    bool hidden = false;  // tests drive a window nobody sees
+};
+
+// The product name from the project settings, for the window title.
+std::string productName(const ContentLibrary& content);
+
+// A mouse click at screen pixels (top left) of the picture `snapshot`: presses the topmost usable
+// button there through the same press a script's "press" makes. True when a button took it.
+bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y);
+
+// Plays in a window until it closes, the script quits or `options.seconds` pass. Returns 2 when
+// no window could be opened (the reason on `err`), else as runHeadless.
+int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOptions& desktop,
+               std::ostream& out, std::ostream& err);
+
+struct ScreenshotOptions {
+    std::filesystem::path out;
+    int width = 1280;
+    int height = 720;
+};
+
+// Plays `options` (its seconds are the moment of the picture) headless, then draws the frame
+// reached into `shot.out`. Returns 0, 1 when the script failed an expectation, 2 when no picture
+// could be made (the reason on `err`).
+int takeScreenshot(Runtime& runtime, const HeadlessOptions& options, const ScreenshotOptions& shot,
+                   std::ostream& out, std::ostream& err);
+
+}  // namespace pb::app

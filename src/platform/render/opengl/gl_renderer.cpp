@@ -1,0 +1,629 @@
+#include "platform/render/opengl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <tuple>
+#include <vector>
+
+#include "platform/render/mesh_data.h"
+#include "platform/render/opengl/png_file.h"
+
+namespace pb {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec4 iUv;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    vUv = aUv * iUv.zw + iUv.xy;
+    vColor = vec4(aColor, 1.0) * iTint;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLight;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunIntensity;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCamPos;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (dot(n, uCamPos - vWorld) < 0.0) n = -n;
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    float lit = 1.0;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+        float texel = 1.0 / 2048.0;
+        float bias = 0.0015;
+        lit = 0.0;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                lit += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+        lit /= 9.0;
+    }
+    vec4 base = texture(uTex, vUv) * vColor;
+    // Sky light from above, a little bounced light from below.
+    vec3 ambient = uAmbient * (0.8 + 0.3 * n.y);
+    vec3 colour = base.rgb * (ambient + uSunColor * uSunIntensity * ndl * lit);
+    float d = length(vWorld - uCamPos) * uFogDensity;
+    float fog = 1.0 - exp(-d * d);
+    fragColor = vec4(mix(colour, uFogColor, clamp(fog, 0.0, 1.0)), base.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 colour = mix(uHorizon, uZenith, pow(up, 0.6));
+    if (dir.y < 0.0) colour = uHorizon * 0.9;
+    float s = dot(dir, uToSun);
+    colour += uSunColor * (smoothstep(0.9990, 0.9996, s) + 0.25 * pow(max(s, 0.0), 64.0));
+    fragColor = vec4(colour, 1.0);
+}
+)";
+
+const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    float a = vMode > 0.5 ? texture(uFont, vUv).r : 1.0;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+unsigned compile(GLenum kind, const char* source, std::string* error) {
+    const unsigned s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned link(const char* vs, const char* fs, std::string* error) {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, error);
+    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!f) {
+        if (v) glDeleteShader(v);
+        return 0;
+    }
+    const unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint at(unsigned program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void set3(unsigned p, const char* name, const Vec3& v) {
+    glUniform3f(at(p, name), v.x, v.y, v.z);
+}
+
+struct Instance {
+    float model[16];
+    float tint[4];
+    float uv[4];
+};
+
+struct UiVertex {
+    float x, y, u, v, r, g, b, a, mode;
+};
+
+}  // namespace
+
+GlRenderer::GlRenderer(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+
+GlRenderer::~GlRenderer() {
+    auto drop = [](Mesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    };
+    for (auto& [name, m] : meshes_) drop(m);
+    for (auto& [key, entry] : terrainMeshes_) drop(entry.second);
+    for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+    font_.reset();
+    for (unsigned p : {meshProgram_, shadowProgram_, skyProgram_, uiProgram_})
+        if (p) glDeleteProgram(p);
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &uiVbo_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteTextures(1, &whiteTexture_);
+}
+
+bool GlRenderer::init(std::string* error) {
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                            "." + std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+    shadowProgram_ = meshProgram_ ? link(kShadowVertex, kShadowFragment, error) : 0;
+    skyProgram_ = shadowProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
+    uiProgram_ = skyProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
+    if (!uiProgram_) return false;
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        if (error) *error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+
+    font_ = std::make_unique<FontAtlas>();
+    std::string fontError;
+    if (!font_->open(FontAtlas::defaultFont(), &fontError)) {
+        if (error) *error = fontError;
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
+    Mesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto istride = static_cast<GLsizei>(sizeof(Instance));
+    for (unsigned c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(4 + c);
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(offsetof(Instance, model) + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(4 + c, 1);
+    }
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, tint)));
+    glVertexAttribDivisor(8, 1);
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, uv)));
+    glVertexAttribDivisor(9, 1);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<int>(data.indices.size());
+    return m;
+}
+
+GlRenderer::Mesh* GlRenderer::meshFor(const std::string& name) {
+    if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
+    // A model this renderer cannot load yet stands in as a box, so it is still seen.
+    auto data = primitiveMesh(name);
+    if (!data) data = primitiveMesh("Cube");
+    return &(meshes_[name] = upload(*data));
+}
+
+unsigned GlRenderer::textureFor(const std::string& name) {
+    if (name.empty()) return whiteTexture_;
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    unsigned tex = whiteTexture_;
+    RgbaImage image;
+    if (readPng(contentDir_ / "textures" / (name + ".png"), image)) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    return textures_[name] = tex;
+}
+
+void GlRenderer::drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
+                           const float* lightViewProj) {
+    const unsigned prog = shadowPass ? shadowProgram_ : meshProgram_;
+    glUseProgram(prog);
+    glUniformMatrix4fv(at(prog, "uViewProj"), 1, GL_FALSE, viewProj);
+    if (!shadowPass) {
+        glUniformMatrix4fv(at(prog, "uLightViewProj"), 1, GL_FALSE, lightViewProj);
+        glUniform1i(at(prog, "uTex"), 0);
+        glUniform1i(at(prog, "uShadow"), 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    auto drawGroup = [&](Mesh& mesh, const std::vector<Instance>& instances) {
+        if (instances.empty() || mesh.indexCount == 0) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instances.size()));
+        ++stats_.drawCalls;
+        stats_.instances += static_cast<int>(instances.size());
+    };
+
+    // Terrains: one instance each, placed by their vertices.
+    for (const RenderTerrain& t : s.terrains) {
+        auto& entry = terrainMeshes_[t.heights.get()];
+        if (!entry.second.vao || entry.first != t.version) {
+            if (entry.second.vao) {
+                glDeleteVertexArrays(1, &entry.second.vao);
+                glDeleteBuffers(1, &entry.second.vbo);
+                glDeleteBuffers(1, &entry.second.ibo);
+            }
+            entry = {t.version, upload(terrainMesh(t))};
+        }
+        Instance one{};
+        std::copy_n(Mat4::identity().m, 16, one.model);
+        std::fill_n(one.tint, 4, 1.f);
+        one.uv[2] = one.uv[3] = 1;
+        glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+        drawGroup(entry.second, {one});
+    }
+
+    // Objects grouped by mesh and texture; blended ones after the opaque, without depth writes.
+    struct Key {
+        std::string model, texture;
+        bool blended;
+        bool operator<(const Key& o) const {
+            return std::tie(blended, model, texture) < std::tie(o.blended, o.model, o.texture);
+        }
+    };
+    std::map<Key, std::vector<Instance>> groups;
+    for (const RenderObject& o : s.objects) {
+        if (shadowPass && (!o.castShadows || o.material.alpha < 1)) continue;
+        Instance in{};
+        std::copy_n(o.world.m, 16, in.model);
+        const RenderMaterial& m = o.material;
+        in.tint[0] = m.color.x, in.tint[1] = m.color.y, in.tint[2] = m.color.z, in.tint[3] = m.alpha;
+        in.uv[0] = m.textureOffset.x, in.uv[1] = m.textureOffset.y;
+        in.uv[2] = m.textureScale.x, in.uv[3] = m.textureScale.y;
+        groups[{o.model, shadowPass ? std::string() : m.texture, m.alpha < 1}].push_back(in);
+    }
+    bool blending = false;
+    for (auto& [key, instances] : groups) {
+        if (key.blended && !blending && !shadowPass) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        if (!shadowPass) glBindTexture(GL_TEXTURE_2D, textureFor(key.texture));
+        drawGroup(*meshFor(key.model), instances);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawSky(const RenderSnapshot& s, int width, int height) {
+    const RenderCamera* cam = s.mainCamera();
+    const Quat q = cam ? cam->rotation : Quat::identity();
+    const float tanY = std::tan((cam ? cam->fieldOfView : 60.f) * 0.5f * kDeg2Rad);
+    glUseProgram(skyProgram_);
+    set3(skyProgram_, "uRight", q * Vec3::right());
+    set3(skyProgram_, "uUp", q * Vec3::up());
+    set3(skyProgram_, "uForward", q * Vec3::forward());
+    glUniform2f(at(skyProgram_, "uTan"), tanY * static_cast<float>(width) / static_cast<float>(height), tanY);
+    set3(skyProgram_, "uZenith", s.sky.zenith);
+    set3(skyProgram_, "uHorizon", s.sky.horizon);
+    set3(skyProgram_, "uToSun", -s.sky.sunDirection);
+    set3(skyProgram_, "uSunColor", s.sky.sunColor);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::render(const RenderSnapshot& s, int width, int height) {
+    stats_ = {};
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    const RenderCamera* cam = s.mainCamera();
+    if (cam) {
+        // The sun's view: an orthographic box around what the camera looks at.
+        const Vec3 focus = cam->position + (cam->rotation * Vec3::forward()) * 25.f;
+        const Vec3 sunDir = s.sky.sunDirection.normalized();
+        const Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3::forward() : Vec3::up();
+        const Mat4 lightView = Mat4::view(focus - sunDir * 120.f, Quat::lookRotation(sunDir, up));
+        const Mat4 lightProj = Mat4::orthographic(-45, 45, -45, 45, 1, 300);
+        const Mat4 lightViewProj = lightProj * lightView;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.f, 4.f);
+        drawScene(s, true, lightViewProj.m, lightViewProj.m);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+        glClearColor(s.sky.horizon.x, s.sky.horizon.y, s.sky.horizon.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawSky(s, width, height);
+        const Mat4 proj = Mat4::perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                                            cam->nearPlane, cam->farPlane);
+        const Mat4 viewProj = proj * cam->view;
+        glUseProgram(meshProgram_);
+        set3(meshProgram_, "uSunDir", sunDir);
+        set3(meshProgram_, "uSunColor", s.sky.sunColor);
+        glUniform1f(at(meshProgram_, "uSunIntensity"), s.sky.sunIntensity);
+        set3(meshProgram_, "uAmbient", s.sky.ambient);
+        set3(meshProgram_, "uFogColor", s.sky.fogColor);
+        glUniform1f(at(meshProgram_, "uFogDensity"), s.sky.fogDensity);
+        set3(meshProgram_, "uCamPos", cam->position);
+        drawScene(s, false, viewProj.m, lightViewProj.m);
+    } else {
+        // No camera looks at the world (menus): the interface over a plain backdrop.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(0, 0, width, height);
+        glClearColor(0.16f, 0.2f, 0.26f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    drawInterface(s, width, height);
+}
+
+void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
+    std::vector<UiVertex> v;
+    auto rect = [&](const GuiRect& r, const Vec3& c, float a) {
+        if (r.width <= 0 || r.height <= 0 || a <= 0) return;
+        const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+        for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}})
+            v.push_back({x, y, 0, 0, c.x, c.y, c.z, a, 0});
+    };
+    auto frame = [&](const GuiRect& r, const Vec3& c, float a, float t) {
+        rect({r.x, r.y, r.width, t}, c, a);
+        rect({r.x, r.y + r.height - t, r.width, t}, c, a);
+        rect({r.x, r.y, t, r.height}, c, a);
+        rect({r.x + r.width - t, r.y, t, r.height}, c, a);
+    };
+    // One line of text in `r`: centred, or from the top left for immediate-mode labels; shrunk to fit.
+    auto text = [&](const GuiRect& r, const std::string& str, int size, const Vec3& c, float a, bool centred) {
+        float w = 0;
+        auto glyphs = font_->layout(str, size, &w);
+        if (centred && w > r.width && r.width > 0 && size > 6) {
+            size = std::max(6, static_cast<int>(static_cast<float>(size) * r.width / w));
+            glyphs = font_->layout(str, size, &w);
+        }
+        const float asc = static_cast<float>(font_->ascender(size));
+        const float x0 = centred ? r.x + (r.width - w) * 0.5f : r.x;
+        const float base =
+            centred ? r.y + (r.height + static_cast<float>(size) * 0.7f) * 0.5f : r.y + asc;
+        for (const auto& p : glyphs) {
+            const auto& g = p.glyph;
+            if (g.width == 0) continue;
+            const float gx = std::round(x0 + p.x + static_cast<float>(g.left));
+            const float gy = std::round(base - static_cast<float>(g.top));
+            const float gw = static_cast<float>(g.width), gh = static_cast<float>(g.height);
+            const UiVertex q[6] = {{gx, gy, g.u0, g.v0, c.x, c.y, c.z, a, 1},
+                                   {gx + gw, gy, g.u1, g.v0, c.x, c.y, c.z, a, 1},
+                                   {gx + gw, gy + gh, g.u1, g.v1, c.x, c.y, c.z, a, 1},
+                                   {gx, gy, g.u0, g.v0, c.x, c.y, c.z, a, 1},
+                                   {gx + gw, gy + gh, g.u1, g.v1, c.x, c.y, c.z, a, 1},
+                                   {gx, gy + gh, g.u0, g.v1, c.x, c.y, c.z, a, 1}};
+            v.insert(v.end(), std::begin(q), std::end(q));
+        }
+    };
+
+    for (const RenderCanvas& c : s.canvases)
+        for (size_t i = 0; i < c.widgets.size(); ++i) {
+            const RenderWidget& w = c.widgets[i];
+            switch (w.kind) {
+                case RenderWidget::Kind::Image: {
+                    // Sprites are not drawn yet: a named one shows as a warm card in its tint.
+                    const Vec3 tint = w.sprite.empty() ? w.color : scale(w.color, {0.98f, 0.9f, 0.7f});
+                    rect({w.rect.x, w.rect.y, w.rect.width * std::clamp(w.fill, 0.f, 1.f), w.rect.height}, tint,
+                         w.alpha);
+                    break;
+                }
+                case RenderWidget::Kind::Button: {
+                    const bool hasImage = i > 0 && c.widgets[i - 1].path == w.path &&
+                                          c.widgets[i - 1].kind == RenderWidget::Kind::Image;
+                    const Vec3 face = w.interactable ? Vec3{0.96f, 0.78f, 0.38f} : Vec3{0.6f, 0.6f, 0.6f};
+                    if (!hasImage) rect(w.rect, face, 0.92f);
+                    frame(w.rect, {0.35f, 0.22f, 0.1f}, 0.9f, std::max(1.f, c.scale * 2));
+                    if (!w.text.empty()) text(w.rect, w.text, w.fontSize, {0.2f, 0.12f, 0.05f}, 1, true);
+                    break;
+                }
+                case RenderWidget::Kind::Slider: {
+                    const GuiRect track{w.rect.x, w.rect.y + w.rect.height * 0.35f, w.rect.width, w.rect.height * 0.3f};
+                    rect(track, {0.2f, 0.2f, 0.22f}, 0.85f);
+                    rect({track.x, track.y, track.width * w.fill, track.height}, {0.95f, 0.7f, 0.3f}, 1);
+                    const float hx = w.rect.x + w.rect.width * w.fill - w.rect.height * 0.3f;
+                    rect({hx, w.rect.y, w.rect.height * 0.6f, w.rect.height}, {0.95f, 0.95f, 0.95f}, 1);
+                    break;
+                }
+                case RenderWidget::Kind::Text:
+                    text(w.rect, w.text, w.fontSize, w.color, w.alpha, true);
+                    break;
+            }
+        }
+    for (const DrawCommand& d : s.draw) {
+        if (d.kind == DrawCommand::Kind::Label)
+            text(d.rect, d.text, d.fontSize, d.color, d.alpha, false);
+        else
+            rect(d.rect, d.color, d.alpha);
+    }
+    if (v.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(at(uiProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(at(uiProgram_, "uFont"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_->texture());
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace pb

@@ -1,0 +1,64 @@
+#pragma once
+// Our renderer on OpenGL 3.3 core: draws a RenderSnapshot and nothing else. Per frame: a shadow
+// map from the sun around the camera, the sky, the terrains and objects lit by the sun and the
+// ambient light with fog, blended objects after the opaque ones, then the canvases and the
+// immediate-mode list on top. Objects sharing a mesh and texture are drawn instanced, one call
+// for each group. Needs a current context; everything it makes lives until it is destroyed.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/opengl/font_atlas.h"
+#include "platform/render/render_snapshot.h"
+
+namespace pb {
+
+struct MeshData;
+
+class GlRenderer {
+  public:
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;
+    };
+
+    // `contentDir` is where textures (textures/<name>.png) are looked up.
+    explicit GlRenderer(std::filesystem::path contentDir);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False with `error` set when the context lacks what the renderer needs.
+    bool init(std::string* error);
+    // Draws into the bound framebuffer, `width` x `height` pixels.
+    void render(const RenderSnapshot& snapshot, int width, int height);
+    const Stats& stats() const { return stats_; }
+
+  private:
+    struct Mesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    Mesh* meshFor(const std::string& name);
+    Mesh upload(const MeshData& data);
+    unsigned textureFor(const std::string& name);
+    void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj, const float* lightViewProj);
+    void drawSky(const RenderSnapshot& s, int width, int height);
+    void drawInterface(const RenderSnapshot& s, int width, int height);
+
+    std::filesystem::path contentDir_;
+    unsigned meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0;
+    unsigned instanceVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0, whiteTexture_ = 0;
+    static constexpr int kShadowSize = 2048;
+    std::map<std::string, Mesh> meshes_;
+    std::unordered_map<const void*, std::pair<uint64_t, Mesh>> terrainMeshes_;
+    std::map<std::string, unsigned> textures_;
+    std::unique_ptr<FontAtlas> font_;
+    Stats stats_;
+};
+
+}  // namespace pb

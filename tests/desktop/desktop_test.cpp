@@ -1,0 +1,336 @@
+// Pictures of the game, drawn by the OpenGL renderer in a hidden window on the display there is
+// (Xvfb with Mesa's software rasteriser in CI). Checked by content, never byte for byte.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+#include "app/desktop_player.h"
+#include "app/headless_player.h"
+#include "app/play_script.h"
+#include "app/runtime.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/desktop/dev_overlay.h"
+#include "platform/render/opengl/gl_renderer.h"
+#include "platform/render/opengl/png_file.h"
+#include "platform/render/presenter.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "test_world.h"
+
+namespace pb {
+namespace {
+
+// One hidden window and renderer for the whole program: contexts are slow to make in software.
+class Gl {
+  public:
+    static Gl& get() {
+        static Gl gl;
+        return gl;
+    }
+    DesktopWindow window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::string error;
+
+    // PB_TEST_PICTURES names a folder to keep the pictures in, for a person to look at.
+    RgbaImage draw(const RenderSnapshot& s) {
+        OffscreenTarget target(s.width, s.height);
+        EXPECT_TRUE(target.complete());
+        target.bind();
+        renderer->render(s, s.width, s.height);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        RgbaImage img{s.width, s.height, target.read()};
+        if (const char* keep = std::getenv("PB_TEST_PICTURES"); keep && *keep) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            writePng(std::filesystem::path(keep) /
+                         (std::string(info->name()) + "_" + std::to_string(++kept) + ".png"),
+                     img);
+        }
+        return img;
+    }
+    int kept = 0;
+
+  private:
+    Gl() {
+        DesktopWindow::Options o;
+        o.hidden = true;
+        o.width = 640;
+        o.height = 360;
+        if (!window.open(o, &error)) return;
+        renderer = std::make_unique<GlRenderer>(app::defaultContentDir());
+        if (!renderer->init(&error)) renderer.reset();
+    }
+};
+
+class Desktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Gl::get().renderer) << "no OpenGL 3.3 context on this display: " << Gl::get().error;
+    }
+};
+
+struct Pixel {
+    int r, g, b;
+};
+Pixel at(const RgbaImage& img, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+
+// Plays a script in the game's own content, headless, with a presenter watching.
+struct Played {
+    test::TempDir dir;
+    std::unique_ptr<app::Runtime> rt;
+    std::unique_ptr<Presenter> presenter;
+
+    Played(const std::string& script, double seconds, int width, int height) {
+        app::RuntimeOptions o;
+        o.contentDir = app::defaultContentDir();
+        o.dataDir = dir.path();
+        o.echoLog = false;
+        rt = std::make_unique<app::Runtime>(o);
+        presenter = std::make_unique<Presenter>(rt->engine());
+        presenter->setScreenSize(width, height);
+        std::string error;
+        app::HeadlessOptions h;
+        h.script = app::parseScript(script, "test", error);
+        EXPECT_TRUE(h.script) << error;
+        h.seconds = seconds;
+        std::ostringstream out;
+        EXPECT_EQ(app::runHeadless(*rt, h, out), 0) << out.str();
+    }
+};
+
+const char* kVillageMinute =
+    "at 0 pref int Tutorial 1\n"
+    "at 0 load GamePlay\n"
+    "at 1 press Canvas/InstructionPanel/OkButton\n"
+    "at 2 axis Vertical 1\n"
+    "at 3 axis Vertical 0\n"
+    "at 40 axis Horizontal 1\n"
+    "at 40.3 axis Horizontal 0\n";
+
+TEST_F(Desktop, VillageAfterAScriptedMinuteIsDrawnWithTheDogInTheMiddle) {
+    Played p(kVillageMinute, 60, 480, 270);
+    const RenderSnapshot& s = p.presenter->snapshot();
+    ASSERT_NE(s.mainCamera(), nullptr) << "the follow camera is live";
+    const RgbaImage img = Gl::get().draw(s);
+
+    // Not blank: many colours, sky above and ground below differ.
+    std::set<int> colours;
+    for (int y = 0; y < img.height; y += 3)
+        for (int x = 0; x < img.width; x += 3) {
+            const Pixel q = at(img, x, y);
+            colours.insert((q.r / 8) << 10 | (q.g / 8) << 5 | (q.b / 8));
+        }
+    EXPECT_GT(colours.size(), 60u);
+    const Pixel sky = at(img, img.width / 2, 2);
+    EXPECT_GT(sky.b, sky.r) << "a daytime sky is blue at the top";
+
+    // The same picture without the dog: what changed is the dog, and it is near the middle.
+    GameObject* dog = p.rt->engine().find("Player");
+    ASSERT_NE(dog, nullptr);
+    RenderSnapshot without = s;
+    std::set<uint32_t> dogParts;
+    std::function<void(GameObject&)> collect = [&](GameObject& g) {
+        dogParts.insert(g.handle().index);
+        for (GameObject* c : g.transform().children()) collect(*c);
+    };
+    collect(*dog);
+    std::erase_if(without.objects, [&](const RenderObject& o) { return dogParts.count(o.objectId) > 0; });
+    ASSERT_LT(without.objects.size(), s.objects.size()) << "the dog is in the picture's objects";
+    const RgbaImage alone = Gl::get().draw(without);
+    double sx = 0, sy = 0;
+    int changed = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Pixel a = at(img, x, y), b = at(alone, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) {
+                sx += x;
+                sy += y;
+                ++changed;
+            }
+        }
+    ASSERT_GT(changed, img.width * img.height / 200) << "the dog covers part of the frame";
+    EXPECT_NEAR(sx / changed, img.width / 2.0, img.width * 0.15);
+    EXPECT_NEAR(sy / changed, img.height / 2.0, img.height * 0.3);
+}
+
+// A small interface of its own: one button in the middle of a 1280x720 canvas.
+struct ButtonWorld {
+    test::TestWorld world;
+    Presenter presenter{world.engine};
+    int presses = 0;
+    GameObject* canvas = nullptr;
+
+    ButtonWorld() {
+        canvas = &world.make<Canvas>("Canvas");
+        GameObject& b = world.make<RectTransform, Button>("Go", &canvas->transform());
+        b.getComponent<RectTransform>()->sizeDelta = {200, 80, 0};
+        b.getComponent<Button>()->addListener([this] { ++presses; });
+        GameObject& corner = world.make<RectTransform, Button>("Corner", &canvas->transform());
+        auto* rt = corner.getComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0, 0};
+        rt->sizeDelta = {120, 60, 0};
+    }
+};
+
+TEST_F(Desktop, MouseClickOnAButtonFiresIt) {
+    ButtonWorld w;
+    DesktopWindow& win = Gl::get().window;
+    win.poll();
+    w.presenter.setScreenSize(win.width(), win.height());
+    w.world.frames(1);
+    auto click = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.windowID = SDL_GetWindowID(win.handle());
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        int taken = 0;
+        for (auto [cx, cy] : win.poll().clicks)
+            taken += app::clickAt(w.world.engine, w.presenter.snapshot(), cx, cy) ? 1 : 0;
+        return taken;
+    };
+    const int cx = win.width() / 2, cy = win.height() / 2;
+    EXPECT_EQ(click(cx, cy), 1);
+    EXPECT_EQ(w.presses, 1);
+    EXPECT_EQ(click(2, 2), 0) << "a click beside every button presses nothing";
+    EXPECT_EQ(w.presses, 1);
+    EXPECT_TRUE(w.world.log().containsEvent("pressed Canvas/Go"));
+    w.canvas->transform().find("Go")->gameObject().getComponent<Button>()->interactable = false;
+    w.world.frames(1);
+    EXPECT_EQ(click(cx, cy), 0) << "an unusable button takes no click";
+    EXPECT_EQ(w.presses, 1);
+}
+
+TEST_F(Desktop, ResizedWindowKeepsTheInterfaceInside) {
+    Played p("at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n", 2,
+             1280, 720);
+    DesktopWindow& win = Gl::get().window;
+    for (auto [w, h] : {std::pair{640, 360}, {1600, 900}, {720, 1280}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        win.setSize(w, h);
+        win.poll();
+        p.presenter->setScreenSize(win.width(), win.height());
+        p.rt->engine().frame(1.f / 60);
+        const RenderSnapshot& s = p.presenter->snapshot();
+        EXPECT_EQ(s.width, win.width());
+        size_t widgets = 0;
+        for (const RenderCanvas& c : s.canvases)
+            for (const RenderWidget& wd : c.widgets) {
+                ++widgets;
+                EXPECT_GE(wd.rect.x, -0.5f) << wd.path;
+                EXPECT_GE(wd.rect.y, -0.5f) << wd.path;
+                EXPECT_LE(wd.rect.x + wd.rect.width, static_cast<float>(s.width) + 0.5f) << wd.path;
+                EXPECT_LE(wd.rect.y + wd.rect.height, static_cast<float>(s.height) + 0.5f) << wd.path;
+            }
+        EXPECT_GT(widgets, 10u);
+        // The picture of it: the pause button's face is drawn inside the top right corner.
+        const RgbaImage img = Gl::get().draw(s);
+        for (const RenderCanvas& c : s.canvases)
+            for (const RenderWidget& wd : c.widgets)
+                if (wd.path == "Canvas/GameBtns/PauseButton" && wd.kind == RenderWidget::Kind::Button) {
+                    // Above its caption, inside its border.
+                    const Pixel q = at(img, static_cast<int>(wd.rect.x + wd.rect.width * 0.5f),
+                                       static_cast<int>(wd.rect.y + wd.rect.height * 0.14f));
+                    EXPECT_GT(q.r, 180) << "the button face is light";
+                }
+    }
+}
+
+TEST_F(Desktop, DeveloperOverlayShowsOnF1AndTakesTheClicksOnIt) {
+    DevOverlay overlay;
+    ASSERT_TRUE(overlay.init());
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.sym = SDLK_F1;
+    EXPECT_FALSE(overlay.shown());
+    EXPECT_TRUE(overlay.handleEvent(&f1));
+    EXPECT_TRUE(overlay.shown());
+
+    RenderSnapshot s;
+    s.width = 400;
+    s.height = 300;
+    OffscreenTarget target(s.width, s.height);
+    auto picture = [&](bool withOverlay) {
+        target.bind();
+        Gl::get().renderer->render(s, s.width, s.height);
+        // Two frames: a window takes its size in the first.
+        for (int i = 0; i < (withOverlay ? 2 : 0); ++i)
+            overlay.draw(1.f / 60, s.width, s.height, [] {
+                ImGui::SetNextWindowPos(ImVec2(10, 10));
+                ImGui::SetNextWindowSize(ImVec2(200, 120));
+                ImGui::Begin("Probe");
+                ImGui::Text("frame time");
+                ImGui::End();
+            });
+        return RgbaImage{s.width, s.height, target.read()};
+    };
+    const RgbaImage plain = picture(false), shown = picture(true);
+    int changed = 0;
+    for (int y = 10; y < 130; ++y)
+        for (int x = 10; x < 210; ++x) {
+            const Pixel a = at(plain, x, y), b = at(shown, x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 20 ? 1 : 0;
+        }
+    EXPECT_GT(changed, 200 * 120 / 2) << "the overlay's window covers its place";
+    EXPECT_EQ(at(plain, 350, 250).r, at(shown, 350, 250).r) << "and nothing beside it";
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 50;
+    click.button.y = 50;
+    overlay.draw(1.f / 60, s.width, s.height, [] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Probe");
+        ImGui::End();
+    });
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 50;
+    move.motion.y = 50;
+    overlay.handleEvent(&move);
+    overlay.draw(1.f / 60, s.width, s.height, [] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::Begin("Probe");
+        ImGui::End();
+    });
+    EXPECT_TRUE(overlay.handleEvent(&click)) << "a click on the overlay is the overlay's";
+    overlay.toggle();
+    EXPECT_FALSE(overlay.handleEvent(&click)) << "a hidden overlay takes nothing";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(Desktop, ScreenshotCommandWritesAPictureOfTheAskedSize) {
+    test::TempDir dir;
+    const auto script = dir.path() / "shot.txt";
+    std::ofstream(script)
+        << "at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n";
+    const auto png = dir.path() / "shot.png";
+    const std::string cmd = std::string(PB_PAWBOUND_EXE) + " screenshot --script " + script.string() +
+                            " --at 3 --size 320x200 --out " + png.string() + " --data-dir " +
+                            (dir.path() / "data").string() + " > " + (dir.path() / "log").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    RgbaImage img;
+    std::string error;
+    ASSERT_TRUE(readPng(png, img, &error)) << error;
+    EXPECT_EQ(img.width, 320);
+    EXPECT_EQ(img.height, 200);
+    const std::string bad = std::string(PB_PAWBOUND_EXE) + " screenshot --script " + script.string() +
+                            " --at 1 --size 10x99999 --out " + png.string() + " > /dev/null 2>&1";
+    EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace pb
