@@ -6,10 +6,13 @@
 #include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/creatures/follow_player.h"
 #include "game/combat/player/attack_trigger_c.h"
+#include "game/mechanics/active_enemy_after_time.h"
 #include "game/mechanics/herding_animal.h"
 #include "game/menus/level_manger.h"
+#include "game/quests/cut_scene.h"
 #include "game/quests/game_play.h"
 #include "game/quests/saved_keys.h"
+#include "game/quests/typewriter.h"
 #include "platform/core/engine.h"
 #include "platform/core/show_hide.h"
 #include "platform/sdk/minimap_controller.h"
@@ -633,19 +636,95 @@ void QuestManager::DrinkWater() {
     if (GamePlay::ins) startSequence(GamePlay::ins->StartDrinking());
 }
 
-// ---------------------------------------------------------------- seams
+// ---------------------------------------------------------------- cut scenes
 
 Sequence QuestManager::CutSceneController(int i) {
-    // Cut scenes are not built yet: say so and go on as if this one had been skipped.
-    engine().log().warning("cut scene " + std::to_string(i) + " is not built yet; skipped");
-    inCutScene = false;
-    if (CutScenes[static_cast<size_t>(i)].UseAtLevelEnd) {
-        CS_Played = true;
-        CheckQuestProgress();
-    } else {
-        loadQuest();
+    if (i < 0 || static_cast<size_t>(i) >= CutScenes.size()) co_return;
+    cutSceneNo = i;
+    cutScenePlaying_ = true;
+    const cutSceneManager& record = CutScenes[static_cast<size_t>(i)];
+    engine().time().timeScale = 1;
+    if (shown(OtherCam)) hide(OtherCam);
+    hide(MainCam);
+    hide(GameBtns);
+    show(record.CutScene);
+    event("cut scene " + std::to_string(i) + " started");
+    if (record.CutScene)
+        if (auto* newer = record.CutScene->getComponent<CutScene>()) {
+            CS_Script = newer;
+            newer->CutScene_ID = record.id;
+            engine().log().info("In Newer CutScene");
+            co_return;
+        }
+    engine().log().info("In Older CutScene");
+    show(dialogPnl);
+    const double typingStart = engine().time().time;
+    Typewriter typing(record.Dialogues, typingStart);
+    setText(dialogueText, "");
+    while (!typing.done()) {
+        co_await wait(typing.nextDue() - engine().time().time);
+        if (!typing.advance(engine().time().time)) continue;
+        setText(dialogueText, typing.shown());
+        event("dialogue: " + typing.shown());
     }
-    co_return;
+    // Each hold runs from when the last one was due, so the length holds at any frame step.
+    double due = typingStart + typing.duration() + kOlderCutSceneHold;
+    co_await wait(due - engine().time().time);
+    due += currentQuest == 0 ? 5.0 : 2.0;
+    co_await wait(due - engine().time().time);
+    closeCutScene();
+    ContinueAfterCutScene();
+}
+
+void QuestManager::closeCutScene() {
+    if (cutSceneNo < 0 || static_cast<size_t>(cutSceneNo) >= CutScenes.size()) return;
+    const cutSceneManager& record = CutScenes[static_cast<size_t>(cutSceneNo)];
+    if (CS_Script) CS_Script->Close();
+    hide(record.CutScene);
+    if (record.CutScene)
+        if (auto* enemies = record.CutScene->getComponent<ActiveEnemyAfterTime>()) enemies->DeactivateAll();
+    hide(dialogPnl);
+}
+
+void QuestManager::SkipCutScene() {
+    if (!cutScenePlaying_) return;
+    stopAllSequences();
+    if (cutSceneNo >= 0 && static_cast<size_t>(cutSceneNo) < CutScenes.size())
+        setText(dialogueText, CutScenes[static_cast<size_t>(cutSceneNo)].Dialogues);
+    event("cut scene " + std::to_string(cutSceneNo) + " skipped");
+    closeCutScene();
+    ContinueAfterCutScene();
+}
+
+void QuestManager::ShowNextCutSceneDialogue() {
+    if (cutScenePlaying_ && CS_Script) CS_Script->NextDialogue();
+}
+
+void QuestManager::ContinueAfterCutScene() {
+    if (!cutScenePlaying_) return;
+    cutScenePlaying_ = false;
+    CS_Script.reset();
+    event("cut scene " + std::to_string(cutSceneNo) + " ended");
+    const bool atLevelEnd = cutSceneNo >= 0 && static_cast<size_t>(cutSceneNo) < CutScenes.size() &&
+                            CutScenes[static_cast<size_t>(cutSceneNo)].UseAtLevelEnd;
+    if (!atLevelEnd) {
+        loadQuest();
+        return;
+    }
+    // A level-end cut scene goes on to the quest's end, never back into the quest: replaying the
+    // quest would leave it impossible to complete.
+    CS_Played = true;
+    const QuestReqs* q = currentQuestReqs();
+    if (q && q->CanGetReward && q->RewardItem && !RewardCollected) {
+        // The player walks to the reward, so it is back in the world with the game's camera.
+        show(Player);
+        show(MainCam);
+        show(GameBtns);
+        ActivateReward();
+        return;
+    }
+    inCutScene = false;
+    startSequence(levelUp(0.5f));
 }
 
 // ---------------------------------------------------------------- registration
@@ -768,7 +847,9 @@ static const bool registered =
             .op("Howl", &QuestManager::Howl)
             .op("MagicAttack", &QuestManager::MagicAttack)
             .op("CallEmote", &QuestManager::CallEmote)
-            .op("OpenCloseCare", &QuestManager::OpenCloseCare);
+            .op("OpenCloseCare", &QuestManager::OpenCloseCare)
+            .op("SkipCutScene", &QuestManager::SkipCutScene)
+            .op("ShowNextCutSceneDialogue", &QuestManager::ShowNextCutSceneDialogue);
     });
 
 }  // namespace pb::game

@@ -6,7 +6,12 @@
 //
 // Its start-up runs in Awake, so other components of the scene may call it from their Start.
 // Components that advance a quest reach it through `ins` and call CheckQuestProgress, QuestFail
-// or RaceLost. Operations of the reward, cut-scene and companion work are declared here as seams.
+// or RaceLost.
+//
+// Cut scenes: CutSceneController plays one record of CutScenes. An older record's text is typed
+// here into dialogueText; a record whose object carries a CutScene runs its own lines and calls
+// ContinueAfterCutScene at their end. Either kind, played or skipped, goes on into the quest
+// (a start-of-quest record) or to the quest's reward or completion (a level-end record).
 #include <string>
 #include <vector>
 
@@ -29,6 +34,7 @@ class WalletStore;
 namespace pb::game {
 
 class FollowPlayer;
+class CutScene;
 
 class QuestManager : public Component {
   public:
@@ -112,7 +118,7 @@ class QuestManager : public Component {
     bool inCutScene = false;
     int cutSceneNo = 0;
     bool CS_Played = false;
-    Ref<Component> CS_Script;
+    Ref<CutScene> CS_Script;
     bool isCompleted = false;
     bool Failed = false;
     bool GameEnd = false;
@@ -166,9 +172,15 @@ class QuestManager : public Component {
     void completeDailyMission();
     void saveData();
 
-    // --- seams of the reward and cut-scene work ---
+    // --- rewards and cut scenes ---
     void ActivateReward();
+    static constexpr double kOlderCutSceneHold = 2;  // after the typed text, then 5 more on quest 0, else 2
     Sequence CutSceneController(int i);
+    // Ends the cut scene playing at once; nothing when none plays.
+    void SkipCutScene();
+    void ShowNextCutSceneDialogue();
+    // Where a cut scene, played out or skipped, hands back: into the quest or to its end.
+    void ContinueAfterCutScene();
 
     // --- rewards, rewarded videos and revive ---
     static constexpr int kRevivePrice = 1000;
@@ -215,7 +227,11 @@ class QuestManager : public Component {
     // child's, `nested`); nothing while that message is already shown.
     void buttonMessage(const Ref<GameObject>& button, const std::string& text, bool nested = false);
 
-    int reportedTargets_ = 0;  // the count last put on the timeline
+    // Takes the playing record's object and its enemies off the screen.
+    void closeCutScene();
+
+    int reportedTargets_ = 0;       // the count last put on the timeline
+    bool cutScenePlaying_ = false;  // from CutSceneController until the hand-back
 };
 
 }  // namespace pb::game

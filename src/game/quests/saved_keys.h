@@ -45,6 +45,7 @@ inline constexpr const char* DM_Progress = "DM_Progress";
 inline constexpr const char* Current_DM = "Current_DM";
 inline constexpr const char* C_Date = "C_Date";
 inline constexpr const char* Tutorial = "Tutorial";
+inline constexpr const char* Guide = "Guide";
 
 inline constexpr int kDefaultCurrentLevel = 1;
 inline constexpr int kDefaultLevel = 1;
