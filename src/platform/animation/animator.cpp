@@ -140,10 +140,13 @@ const AnimatorLayerDef* Animator::layerDef(int layer) {
 
 void Animator::enter(LayerState& ls, int state, double seconds, float duration) {
     ++serial_;
+    ls.previous = duration > 0 ? ls.state : -1;
+    ls.previousTime = ls.time;
     ls.state = state;
     ls.time = seconds;
     ls.fresh = true;
     ls.transitionLeft = duration;
+    ls.transitionLength = duration;
 }
 
 void Animator::switchTo(const std::string& state, int layer, float normalizedTime, float duration) {
@@ -196,6 +199,27 @@ bool Animator::isInTransition(int layer) {
     return layerDef(layer) && layers_[static_cast<size_t>(layer)].transitionLeft > 0;
 }
 
+Animator::Showing Animator::showing(int layer) {
+    Showing out;
+    const AnimatorLayerDef* def = layerDef(layer);
+    if (!def) return out;
+    const LayerState& ls = layers_[static_cast<size_t>(layer)];
+    auto shown = [&](int state, double seconds, std::string_view& name, float& time, float& length) {
+        const AnimatorStateDef& s = def->states[static_cast<size_t>(state)];
+        name = s.name;
+        length = s.length;
+        const double t = s.loop ? seconds - std::floor(seconds / s.length) * s.length
+                                : std::min<double>(seconds, s.length);
+        time = static_cast<float>(std::max(0.0, t));
+    };
+    shown(ls.state, ls.time, out.state, out.time, out.length);
+    if (ls.previous >= 0 && ls.transitionLeft > 0 && ls.transitionLength > 0) {
+        shown(ls.previous, ls.previousTime, out.from, out.fromTime, out.fromLength);
+        out.blend = std::clamp(1 - ls.transitionLeft / ls.transitionLength, 0.f, 1.f);
+    }
+    return out;
+}
+
 int Animator::layerCount() {
     return bind() ? static_cast<int>(layers_.size()) : 0;
 }
@@ -229,6 +253,9 @@ void Animator::stepLayer(size_t index, float dt) {
     ls.fresh = false;
     const bool inTransition = ls.transitionLeft > 0;
     ls.transitionLeft = std::max(0.f, ls.transitionLeft - dt);
+    if (ls.previous >= 0)
+        ls.previousTime += static_cast<double>(dt) * def.states[static_cast<size_t>(ls.previous)].speed;
+    if (ls.transitionLeft <= 0) ls.previous = -1;
 
     if (!state.events.empty() && !fireEvents(state, t0, t1)) return;
     if (inTransition) return;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/animator_controller.h"
@@ -66,6 +67,21 @@ class Animator : public Component {
     bool isInTransition(int layer = 0);
     int layerCount();
 
+    // What a layer shows, for a renderer posing a model: the state with its seconds (wrapped
+    // into its length when it loops, held at its end otherwise) and, during a cross-fade or a
+    // transition's duration, the state it left, still playing on, with the weight of the new one
+    // rising from 0 to 1. Names are empty when no controller is bound.
+    struct Showing {
+        std::string_view state;
+        float time = 0;
+        float length = 0;
+        std::string_view from;
+        float fromTime = 0;
+        float fromLength = 0;
+        float blend = 1;
+    };
+    Showing showing(int layer = 0);
+
     // Uses a controller built in code instead of the library's file; kept until `controller`
     // is changed.
     void setController(std::shared_ptr<const AnimatorController> data);
@@ -85,6 +101,9 @@ class Animator : public Component {
         int state = 0;
         double time = 0;  // seconds into the state, not wrapped
         float transitionLeft = 0;
+        float transitionLength = 0;
+        int previous = -1;  // the state a cross-fade leaves, while it lasts
+        double previousTime = 0;
         bool fresh = true;  // not stepped since entry: events and exit times at the entry time count
     };
 

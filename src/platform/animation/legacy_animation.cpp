@@ -162,6 +162,39 @@ void LegacyAnimation::setTime(const std::string& name, float seconds) {
         state(i).time = std::clamp(seconds, 0.f, clipLength(clips[static_cast<size_t>(i)]));
 }
 
+LegacyAnimation::Showing LegacyAnimation::showing() const {
+    Showing out;
+    int first = -1, second = -1, layer = 0;
+    for (size_t i = 0; i < states_.size() && i < clips.size(); ++i) {
+        const ClipState& s = states_[i];
+        if (!s.playing || s.weight <= 0) continue;
+        const int l = clips[i].layer;
+        if (first >= 0 && l > layer) continue;
+        if (first < 0 || l < layer) {
+            first = static_cast<int>(i), second = -1, layer = l;
+        } else if (s.weight > states_[static_cast<size_t>(first)].weight) {
+            second = first, first = static_cast<int>(i);
+        } else if (second < 0 || s.weight > states_[static_cast<size_t>(second)].weight) {
+            second = static_cast<int>(i);
+        }
+    }
+    if (first < 0) return out;
+    auto at = [&](int i, std::string_view& name, float& time, float& length) {
+        const AnimationClip& c = clips[static_cast<size_t>(i)];
+        name = c.name.name;
+        length = c.length;
+        time = static_cast<float>(states_[static_cast<size_t>(i)].time);
+    };
+    at(first, out.clip, out.time, out.length);
+    if (second >= 0) {
+        at(second, out.from, out.fromTime, out.fromLength);
+        const float a = states_[static_cast<size_t>(first)].weight,
+                    b = states_[static_cast<size_t>(second)].weight;
+        out.blend = a / (a + b);
+    }
+    return out;
+}
+
 float LegacyAnimation::weight(const std::string& name) const {
     const ClipState* s = peek(find(name));
     return s ? s->weight : 0.f;

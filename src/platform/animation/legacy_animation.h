@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation/animation_clip.h"
@@ -58,6 +59,20 @@ class LegacyAnimation : public Component {
     bool addMixingTransform(const std::string& name, GameObject& bone);
     // The bones that clip is limited to; empty when it moves the whole body.
     std::vector<Ref<GameObject>> mixingTransforms(const std::string& name) const;
+
+    // The heaviest playing clip of the lowest layer with time and length, and while a cross-fade
+    // runs the one fading out under it; `blend` is the first one's share of the two weights. For
+    // a renderer posing a model; names are empty when nothing plays.
+    struct Showing {
+        std::string_view clip;
+        float time = 0;
+        float length = 0;
+        std::string_view from;
+        float fromTime = 0;
+        float fromLength = 0;
+        float blend = 1;
+    };
+    Showing showing() const;
 
     void Start() override;
     void AnimationUpdate() override;

@@ -3,6 +3,13 @@
 #include "platform/core/type_builder.h"
 
 namespace pb {
+
+bool MeshName::isPrimitive(std::string_view name) {
+    for (std::string_view p : {"Cube", "Sphere", "Capsule", "Cylinder", "Cone", "Plane"})
+        if (name == p) return true;
+    return false;
+}
+
 static const bool registered =
     registerComponent<MeshRenderer>("MeshRenderer", [](TypeBuilder<MeshRenderer>& t) {
         t.field("mesh", &MeshRenderer::mesh)

@@ -8,6 +8,8 @@
 #include <set>
 #include <tuple>
 
+#include "platform/animation/animator.h"
+#include "platform/animation/legacy_animation.h"
 #include "platform/core/type_of.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -85,6 +87,27 @@ bool hasOwnLabel(const GameObject& go) {
     return false;
 }
 
+template <class Showing>
+void fill(const Showing& w, std::string_view clip, RenderPose& out) {
+    out.clip = clip;
+    out.time = w.time;
+    out.length = w.length;
+    out.fadeFrom = w.from;
+    out.fadeFromTime = w.fromTime;
+    out.fadeFromLength = w.fromLength;
+    out.blend = w.blend;
+}
+
+void poseFrom(Component& animation, RenderPose& out) {
+    if (auto* a = exact<Animator>(&animation)) {
+        const Animator::Showing w = a->showing();
+        fill(w, w.state, out);
+    } else if (auto* l = exact<LegacyAnimation>(&animation)) {
+        const LegacyAnimation::Showing w = l->showing();
+        fill(w, w.clip, out);
+    }
+}
+
 Vec3 mix(const Vec3& a, const Vec3& b, float t) {
     return lerp(a, b, std::clamp(t, 0.f, 1.f));
 }
@@ -144,7 +167,7 @@ void Presenter::capture() {
         t.fixedInterpolation, [&](const Transform& tr, const FixedPoses::Pose& p) { blended_[&tr] = p; });
     for (int scene : {Engine::kPersistentScene, engine_.activeSceneId()})
         for (GameObject* root : engine_.rootObjects(scene))
-            if (root->activeSelf()) walk(*root, Mat4::identity(), false);
+            if (root->activeSelf()) walk(*root, Mat4::identity(), false, nullptr);
 
     // The main camera first, then the others in the order the walk found them.
     std::stable_partition(s.cameras.begin(), s.cameras.end(), [](const RenderCamera& c) { return c.main; });
@@ -162,7 +185,7 @@ void Presenter::capture() {
     s.draw = drawList_.commands();
 }
 
-bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended) {
+bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended, Component* animation) {
     const Transform& tr = go.transform();
     Mat4 world;
     bool blended = parentBlended;
@@ -175,8 +198,11 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
     RenderSnapshot& s = snapshot_;
     const uint32_t id = go.handle().index;
     const Material* material = nullptr;
-    for (const auto& c : go.components())
-        if ((material = exact<Material>(c.get()))) break;
+    for (const auto& c : go.components()) {
+        Component* comp = c.get();
+        if (!material) material = exact<Material>(comp);
+        if ((exact<Animator>(comp) || exact<LegacyAnimation>(comp)) && comp->enabled()) animation = comp;
+    }
     auto surface = [&](const Vec3& tint, const Material* chosen = nullptr) {
         RenderMaterial m;
         if (!chosen) chosen = material;
@@ -199,9 +225,14 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
         if (!c->enabled() || c->destroyRequested()) continue;
         Component* comp = c.get();
         if (auto* mr = exact<MeshRenderer>(comp)) {
-            s.objects.push_back({place(mr->center, Quat::identity(), mr->size), mr->mesh,
+            s.objects.push_back({place(mr->center, Quat::identity(), mr->size),
+                                 mr->mesh,
                                  surface(mr->color, mr->material.get()),
-                                 go.layer(), id, mr->castShadows});
+                                 go.layer(),
+                                 id,
+                                 mr->castShadows,
+                                 {}});
+            if (animation && !mr->mesh.primitive()) poseFrom(*animation, s.objects.back().pose);
             drawn = true;
         } else if (auto* cam = exact<Camera>(comp)) {
             RenderCamera rc;
@@ -222,7 +253,7 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
         }
     }
     for (GameObject* child : tr.children())
-        if (child->activeSelf() && walk(*child, world, blended)) drawn = true;
+        if (child->activeSelf() && walk(*child, world, blended, animation)) drawn = true;
     if (!drawn) {
         // Solid colliders stand in for a model the object and its children do not have yet.
         for (const auto& c : go.components()) {
@@ -231,22 +262,37 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
             const Vec3 tint = standInColor(go);
             if (auto* box = dynamic_cast<BoxCollider*>(col)) {
                 s.objects.push_back(
-                    {place(box->center, {}, box->size), "Cube", surface(tint), go.layer(), id, true});
+                    {place(box->center, {}, box->size), "Cube", surface(tint), go.layer(), id, true, {}});
             } else if (auto* sphere = dynamic_cast<SphereCollider*>(col)) {
                 const float d = sphere->radius * 2;
-                s.objects.push_back(
-                    {place(sphere->center, {}, {d, d, d}), "Sphere", surface(tint), go.layer(), id, true});
+                s.objects.push_back({place(sphere->center, {}, {d, d, d}),
+                                     "Sphere",
+                                     surface(tint),
+                                     go.layer(),
+                                     id,
+                                     true,
+                                     {}});
             } else if (auto* cc = dynamic_cast<CharacterController*>(col)) {
                 const float d = cc->radius * 2;
-                s.objects.push_back({place(cc->center, {}, {d, cc->height * 0.5f, d}), "Capsule",
-                                     surface(tint), go.layer(), id, true});
+                s.objects.push_back({place(cc->center, {}, {d, cc->height * 0.5f, d}),
+                                     "Capsule",
+                                     surface(tint),
+                                     go.layer(),
+                                     id,
+                                     true,
+                                     {}});
             } else if (auto* cap = dynamic_cast<CapsuleCollider*>(col)) {
                 const float d = cap->radius * 2;
                 const Quat turn = cap->direction == Axis::X   ? Quat::euler({0, 0, 90})
                                   : cap->direction == Axis::Z ? Quat::euler({90, 0, 0})
                                                               : Quat::identity();
-                s.objects.push_back({place(cap->center, turn, {d, cap->height * 0.5f, d}), "Capsule",
-                                     surface(tint), go.layer(), id, true});
+                s.objects.push_back({place(cap->center, turn, {d, cap->height * 0.5f, d}),
+                                     "Capsule",
+                                     surface(tint),
+                                     go.layer(),
+                                     id,
+                                     true,
+                                     {}});
             } else {
                 continue;
             }

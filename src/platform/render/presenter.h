@@ -17,6 +17,7 @@
 namespace pb {
 
 class Terrain;
+struct RenderPose;
 
 class Presenter : public FrameSystem {
   public:
@@ -47,7 +48,9 @@ class Presenter : public FrameSystem {
         std::shared_ptr<const std::vector<float>> heights;
     };
     // True when the object or one below it added something to draw.
-    bool walk(GameObject& go, const Mat4& parentWorld, bool parentBlended);
+    // `animation`: the nearest Animator or LegacyAnimation at or above the object, which poses
+    // its models.
+    bool walk(GameObject& go, const Mat4& parentWorld, bool parentBlended, Component* animation);
     void addCanvas(GameObject& root);
     void addTerrain(const Terrain& terrain);
 

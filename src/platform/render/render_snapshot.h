@@ -34,6 +34,20 @@ struct RenderMaterial {
     Vec3 textureScale{1, 1, 0};
 };
 
+// What a model plays this frame, from the Animator or LegacyAnimation on its object or above it:
+// the clip, its time, and during a cross-fade the clip fading out under it. Times are seconds
+// into the clip, with the length the player plays it over, so a model whose own clip is longer
+// or shorter (a modder's export) is stretched to fit rather than cut. Empty names: the rest pose.
+struct RenderPose {
+    std::string clip;
+    float time = 0;
+    float length = 0;  // 0: the model's own length
+    std::string fadeFrom;
+    float fadeFromTime = 0;
+    float fadeFromLength = 0;
+    float blend = 1;  // the weight of `clip`; fadeFrom has the rest
+};
+
 struct RenderObject {
     Mat4 world;         // the mesh's own placement included
     std::string model;  // a primitive name or a model in content/models
@@ -41,6 +55,7 @@ struct RenderObject {
     int layer = 0;
     uint32_t objectId = 0;  // the object's slot, the same across frames while it lives
     bool castShadows = true;
+    RenderPose pose;  // models only
 };
 
 // Heights shared with the terrain's copy until its data changes (`version`).

@@ -3,13 +3,16 @@
 // map from the sun around the camera, the sky, the terrains and objects lit by the sun and the
 // ambient light with fog, blended objects after the opaque ones, then the canvases and the
 // immediate-mode list on top. Objects sharing a mesh and texture are drawn instanced, one call
-// for each group. Needs a current context; everything it makes lives until it is destroyed.
+// for each group; a model's parts are posed from the object's clip and each part of a model is
+// such a group, so a wolf pack costs a call per part, not per wolf. Needs a current context; everything it
+// makes lives until it is destroyed.
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/opengl/font_atlas.h"
 #include "platform/render/render_snapshot.h"
@@ -17,6 +20,7 @@
 namespace pb {
 
 struct MeshData;
+struct ModelData;
 
 class GlRenderer {
   public:
@@ -42,10 +46,18 @@ class GlRenderer {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
+    // A model of content/models with its parts uploaded; null when the name is a primitive or the
+    // file is missing or refused (said once on stderr; it is then drawn as a box).
+    struct Model {
+        std::shared_ptr<const ModelData> data;
+        std::vector<Mesh> parts;
+    };
+    Model* modelFor(const std::string& name);
     Mesh* meshFor(const std::string& name);
     Mesh upload(const MeshData& data);
     unsigned textureFor(const std::string& name);
-    void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj, const float* lightViewProj);
+    void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
+                   const float* lightViewProj);
     void drawSky(const RenderSnapshot& s, int width, int height);
     void drawInterface(const RenderSnapshot& s, int width, int height);
 
@@ -55,6 +67,8 @@ class GlRenderer {
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, whiteTexture_ = 0;
     static constexpr int kShadowSize = 2048;
     std::map<std::string, Mesh> meshes_;
+    std::map<std::string, Model> models_;  // a refused file stays, without data
+    std::vector<Mat4> partPose_;
     std::unordered_map<const void*, std::pair<uint64_t, Mesh>> terrainMeshes_;
     std::map<std::string, unsigned> textures_;
     std::unique_ptr<FontAtlas> font_;
