@@ -6,6 +6,7 @@
 #include "app/play_script.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/physics/terrain.h"
+#include "platform/render/model.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 
@@ -102,6 +103,16 @@ ContentCheck checkContentFolder(const fs::path& root) {
             continue;
         }
         AnimatorController::parse(j->dump(), content.relative(content.animatorPath(name)).string(), errors);
+    }
+    // Every model file loads, whether or not anything uses it yet: a modder's export that the
+    // game would draw as a box is named here instead.
+    std::error_code modelsEc;
+    for (auto& entry : fs::directory_iterator(root / "models", modelsEc)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".gltf" && ext != ".glb") continue;
+        ++out.files;
+        std::string error;
+        if (!loadModel(entry.path(), &error)) errors.push_back(content.relative(entry.path()).parent_path().string() + "/" + error);
     }
     for (const auto& name : content.listNames("terrains")) {
         ++out.files;

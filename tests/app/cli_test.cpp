@@ -16,6 +16,7 @@
 #include "app/play_script.h"
 #include "app/saved_state.h"
 #include "platform/formats/level_progress_file.h"
+#include "platform/render/tiny_model.h"
 #include "test_world.h"
 
 namespace pb::app {
@@ -456,13 +457,21 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
         {"broken settings", "project.json", R"({"scenes": ["Map"], "tags": ["Crate")",
          "project.json: not valid JSON"},
         {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump", "scripts/demo.txt:2: unknown verb"},
+        {"missing model", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Yard", "children": [{"name": "Cow",
+             "components": [{"type": "MeshRenderer", "mesh": "Cow"}]}]}]})",
+         "scenes/Map.json: Yard/Cow: MeshRenderer.mesh: no model \"Cow\": expected the file content/models/Cow.gltf or .glb"},
+        {"broken model", "models/Crate.gltf", R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 5}]})",
+         "models/Crate.gltf: nodes[0]: its mesh does not exist"},
     };
     for (const auto& c : cases) {
         test::TempDir dir, data;
         const auto root = dir.path() / "content";
         writeFile(root / "project.json", R"({"scenes": ["Map"], "tags": ["Crate"]})");
         writeFile(root / "scenes/Map.json",
-                  R"({"scene": "Map", "objects": [{"name": "Box", "tag": "Crate"}]})");
+                  R"({"scene": "Map", "objects": [{"name": "Box", "tag": "Crate",
+                      "components": [{"type": "MeshRenderer", "mesh": "Crate"}]}]})");
+        writeFile(root / "models/Crate.gltf", test::kTinyModel);
         std::string folder = root.string();
         if (*c.file)
             writeFile(root / c.file, c.text);

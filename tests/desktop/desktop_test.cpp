@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -310,6 +311,86 @@ TEST_F(Desktop, DeveloperOverlayShowsOnF1AndTakesTheClicksOnIt) {
     overlay.toggle();
     EXPECT_FALSE(overlay.handleEvent(&click)) << "a hidden overlay takes nothing";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// A snapshot of models standing in a row on nothing, seen from in front, at noon.
+RenderSnapshot lineup(const std::vector<std::string>& models, const RenderPose& pose = {}) {
+    RenderSnapshot s;
+    s.width = 320;
+    s.height = 200;
+    RenderCamera cam;
+    cam.main = true;
+    cam.position = {0, 0.7f, 3.2f};
+    cam.rotation = Quat::euler({8, 180, 0});
+    cam.view = Mat4::view(cam.position, cam.rotation);
+    s.cameras.push_back(cam);
+    s.sky = Presenter::skyAt(0.5f);
+    const float step = 1.4f;
+    for (size_t i = 0; i < models.size(); ++i) {
+        RenderObject o;
+        const float x = (static_cast<float>(i) - static_cast<float>(models.size() - 1) / 2) * step;
+        o.world = Mat4::trs({x, 0, 0}, Quat::euler({0, 35, 0}), Vec3::one());
+        o.model = models[i];
+        o.pose = pose;
+        s.objects.push_back(o);
+    }
+    return s;
+}
+
+int pixelsChanged(const RgbaImage& a, const RgbaImage& b, int* grey = nullptr) {
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const Pixel p = at(a, x, y), q = at(b, x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) <= 30) continue;
+            ++changed;
+            if (grey && std::abs(p.r - p.b) < 25 && std::abs(p.r - p.g) < 25) ++*grey;
+        }
+    return changed;
+}
+
+TEST_F(Desktop, ModelFromContentIsDrawnWithItsColoursAndPosedByItsClip) {
+    const RgbaImage empty = Gl::get().draw(lineup({}));
+    const RgbaImage wolf = Gl::get().draw(lineup({"Wolf"}));
+    int grey = 0;
+    const int drawn = pixelsChanged(wolf, empty, &grey);
+    EXPECT_GT(drawn, 1500) << "the wolf covers a good part of the middle";
+    EXPECT_GT(grey, drawn * 2 / 3) << "in the grey of its fur, read from the file";
+
+    // The same wolf at the end of its death clip lies on its side; half through a cross-fade
+    // from idle it is somewhere between.
+    RenderPose dead;
+    dead.clip = "die";
+    dead.time = 1.5f;
+    dead.length = 1.5f;
+    const RgbaImage lying = Gl::get().draw(lineup({"Wolf"}, dead));
+    EXPECT_GT(pixelsChanged(lying, wolf), 500) << "the renderer poses the nodes";
+    RenderPose fading = dead;
+    fading.fadeFrom = "idle";
+    fading.blend = 0.5f;
+    const RgbaImage half = Gl::get().draw(lineup({"Wolf"}, fading));
+    EXPECT_GT(pixelsChanged(half, wolf), 100);
+    EXPECT_GT(pixelsChanged(half, lying), 100);
+}
+
+TEST_F(Desktop, RepeatedModelsAreDrawnWithOneCallForEachPart) {
+    const RenderSnapshot one = lineup({"Wolf"});
+    Gl::get().draw(one);
+    const int single = Gl::get().renderer->stats().drawCalls;
+    const RenderSnapshot pack = lineup({"Wolf", "Wolf", "Wolf", "Wolf", "Wolf"});
+    Gl::get().draw(pack);
+    EXPECT_EQ(Gl::get().renderer->stats().drawCalls, single) << "five wolves cost what one does";
+    EXPECT_GT(Gl::get().renderer->stats().instances, 5 * 10);
+    // Every model of the content stands in a row, for a person to look at (PB_TEST_PICTURES).
+    std::vector<std::string> all;
+    for (const auto& f : std::filesystem::directory_iterator(app::defaultContentDir() / "models"))
+        if (f.path().extension() == ".gltf") all.push_back(f.path().stem().string());
+    std::sort(all.begin(), all.end());
+    RenderSnapshot row = lineup(all);
+    row.width = 1600;
+    row.cameras[0].position = {0, 2.5f, 16};
+    row.cameras[0].view = Mat4::view(row.cameras[0].position, row.cameras[0].rotation);
+    Gl::get().draw(row);
 }
 
 TEST_F(Desktop, ScreenshotCommandWritesAPictureOfTheAskedSize) {

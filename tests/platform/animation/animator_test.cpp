@@ -252,6 +252,37 @@ TEST_F(AnimatorTest, CrossFadeSwitchesAtOnceAndHoldsOtherTransitionsForItsDurati
     EXPECT_TRUE(a.isInState("Idle"));
 }
 
+// What a renderer is shown: at 0.02 s and 1/60 s steps alike, the state left by a cross-fade
+// keeps playing under the new one while the new one's weight rises, and loops wrap.
+TEST_F(AnimatorTest, ShowingCarriesTheFadedOutStateUnderTheNewOneUntilTheFadeEnds) {
+    for (float step : {0.02f, 1.f / 60}) {
+        world.step = step;
+        Animator& a = dog();
+        world.seconds(0.3);
+        a.crossFade("Walk", 0.5f);
+        world.seconds(0.25);
+        Animator::Showing w = a.showing();
+        EXPECT_EQ(w.state, "Walk");
+        EXPECT_NEAR(w.time, 0.25f, step + 1e-3f);
+        EXPECT_FLOAT_EQ(w.length, 1);
+        EXPECT_EQ(w.from, "Idle");
+        EXPECT_NEAR(w.fromTime, 0.55f, 2 * step + 1e-3f) << "the state left plays on";
+        EXPECT_NEAR(w.blend, 0.5f, step / 0.5f + 1e-3f);
+        world.seconds(0.3);
+        w = a.showing();
+        EXPECT_TRUE(w.from.empty());
+        EXPECT_FLOAT_EQ(w.blend, 1);
+        a.play("Wait");  // 1 s long, looping
+        world.seconds(1.2);
+        w = a.showing();
+        EXPECT_TRUE(w.from.empty()) << "a play does not fade";
+        EXPECT_NEAR(w.time, 0.2f, step + 1e-3f) << "wrapped into its length";
+        a.play("Dead");  // 1 s, held at its end
+        world.seconds(2);
+        EXPECT_FLOAT_EQ(a.showing().time, 1);
+    }
+}
+
 TEST_F(AnimatorTest, UnknownNamesWarnOnceEachAndChangeNothing) {
     Animator& a = dog();
     for (int i = 0; i < 3; ++i) {

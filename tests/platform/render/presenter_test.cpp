@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/animation/animator.h"
+#include "platform/animation/legacy_animation.h"
 #include "platform/core/type_builder.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -128,6 +130,42 @@ TEST(Presenter, SnapshotHoldsWorldMatricesCamerasAndStandInsForColliders) {
     roof.transform().setLocalPosition({0, 5, 2});
     world.frames(1);
     EXPECT_NEAR(objectOf(presenter.snapshot(), roof)->world.translation().y, 5, 1e-4f);
+}
+
+// A model shows what the nearest animation above it plays; a primitive has no pose.
+TEST(Presenter, ModelsCarryTheClipOfTheAnimationAboveThem) {
+    test::TestWorld world;
+    Presenter presenter(world.engine);
+    std::vector<std::string> errors;
+    auto controller = AnimatorController::parse(
+        R"({"states": [{"name": "idle", "length": 2, "loop": true}, {"name": "run", "length": 0.5, "loop": true}]})",
+        "Fox.json", errors);
+    ASSERT_TRUE(controller);
+    GameObject& fox = world.make<Animator>("Fox");
+    fox.getComponent<Animator>()->setController(controller);
+    GameObject& body = world.make<MeshRenderer>("Body", &fox.transform());
+    body.getComponent<MeshRenderer>()->mesh = "Fox";
+    GameObject& collar = world.make<MeshRenderer>("Collar", &body.transform());
+    collar.getComponent<MeshRenderer>()->mesh = "Cylinder";
+    GameObject& hare = world.make<LegacyAnimation, MeshRenderer>("Hare");
+    hare.getComponent<MeshRenderer>()->mesh = "Hare";
+    hare.getComponent<LegacyAnimation>()->clips = {{"hop", 1, true, 1, 0}, {"sit", 2, false, 1, 0}};
+    world.frames(30);
+    fox.getComponent<Animator>()->crossFade("run", 0.4f);
+    hare.getComponent<LegacyAnimation>()->crossFade("sit", 0.5f);
+    world.frames(12);  // 0.2 s
+
+    const RenderPose& p = objectOf(presenter.snapshot(), body)->pose;
+    EXPECT_EQ(p.clip, "run");
+    EXPECT_NEAR(p.time, 0.2f, 0.02f);
+    EXPECT_FLOAT_EQ(p.length, 0.5f);
+    EXPECT_EQ(p.fadeFrom, "idle");
+    EXPECT_NEAR(p.fadeFromTime, 0.7f, 0.03f);
+    EXPECT_NEAR(p.blend, 0.5f, 0.05f);
+    EXPECT_TRUE(objectOf(presenter.snapshot(), collar)->pose.clip.empty());
+    const RenderPose& h = objectOf(presenter.snapshot(), hare)->pose;
+    EXPECT_EQ(h.clip + "/" + h.fadeFrom, "hop/sit") << "the heavier clip first";
+    EXPECT_NEAR(h.blend, 0.6f, 0.05f);
 }
 
 struct LayoutCase {
