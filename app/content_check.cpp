@@ -112,7 +112,8 @@ ContentCheck checkContentFolder(const fs::path& root) {
         if (ext != ".gltf" && ext != ".glb") continue;
         ++out.files;
         std::string error;
-        if (!loadModel(entry.path(), &error)) errors.push_back(content.relative(entry.path()).parent_path().string() + "/" + error);
+        if (!loadModel(entry.path(), &error))
+            errors.push_back(content.relative(entry.path()).parent_path().string() + "/" + error);
     }
     for (const auto& name : content.listNames("terrains")) {
         ++out.files;

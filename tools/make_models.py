@@ -531,7 +531,7 @@ def glasses():
 
 def models():
     out = [
-        animal("Dog", 1.0, (0.66, 0.45, 0.25), (0.4, 0.26, 0.15), "dog", ["Dog", "Hound"]),
+        animal("Dog", 1.0, (0.76, 0.53, 0.31), (0.47, 0.31, 0.18), "dog", ["Dog", "Hound"]),
         animal("Wolf", 1.05, (0.5, 0.5, 0.52), (0.3, 0.3, 0.33), "wolf", ["Wolf"]),
         animal("Bear", 1.8, (0.35, 0.22, 0.12), (0.22, 0.14, 0.08), "bear", ["Wolf"]),
         animal("Badger", 0.65, (0.35, 0.35, 0.35), (0.9, 0.9, 0.9), "badger", ["Hound"]),

@@ -460,7 +460,8 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
         {"missing model", "scenes/Map.json",
          R"({"scene": "Map", "objects": [{"name": "Yard", "children": [{"name": "Cow",
              "components": [{"type": "MeshRenderer", "mesh": "Cow"}]}]}]})",
-         "scenes/Map.json: Yard/Cow: MeshRenderer.mesh: no model \"Cow\": expected the file content/models/Cow.gltf or .glb"},
+         "scenes/Map.json: Yard/Cow: MeshRenderer.mesh: no model \"Cow\": expected the file "
+         "content/models/Cow.gltf or .glb"},
         {"broken model", "models/Crate.gltf", R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 5}]})",
          "models/Crate.gltf: nodes[0]: its mesh does not exist"},
     };

@@ -43,7 +43,8 @@ TEST(ContentModels, EveryModelHasAnAnimationForEachStateOfTheAnimatorThatPlaysIt
                 ASSERT_TRUE(model) << where << ": " << error;
                 if (playing.empty() || model->clips.empty()) continue;  // a hat rides as it is
                 for (const auto& state : statesOf(playing))
-                    if (!model->findClip(state)) missing.push_back(where + ": " + name + " lacks \"" + state + "\"");
+                    if (!model->findClip(state))
+                        missing.push_back(where + ": " + name + " lacks \"" + state + "\"");
             }
             for (const auto& child : object.value("children", json::array()))
                 visit(child, playing, where + "/" + child.value("name", child.value("template", "?")));

@@ -122,7 +122,8 @@ struct RenderSnapshot {
 
     const RenderCamera* mainCamera() const { return cameras.empty() ? nullptr : &cameras.front(); }
     // Draw calls of the scene's colour pass: objects grouped by mesh, texture and blending (one
-    // instanced call a group), or one call an object; terrains are one call each in both.
+    // instanced call a group), or one call an object; terrains are one call each in both. A
+    // model counts as one mesh here; the renderer spends a call on each of its parts.
     struct DrawCalls {
         size_t instanced = 0;
         size_t oneByOne = 0;

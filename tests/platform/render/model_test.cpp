@@ -58,6 +58,30 @@ TEST(Model, LoadsPartsMirroredIntoOurSpaceAndPosesThemByClipAndBlend) {
     }
 }
 
+// A .glb as exporters write it by default: the JSON chunk, then the buffer as a binary chunk.
+TEST(Model, BinaryFileLoadsLikeTheTextOne) {
+    const std::string json = replaced(
+        test::kTinyModel,
+        R"(, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAABAAAAAAAAAAAA=")",
+        "");
+    const float values[17] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 2, 0, 0};
+    std::string bin(reinterpret_cast<const char*>(values), sizeof values);
+    std::string text = json;
+    while (text.size() % 4) text += ' ';
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const std::string glb = "glTF" + u32(2) +
+                            u32(static_cast<uint32_t>(12 + 8 + text.size() + 8 + bin.size())) +
+                            u32(static_cast<uint32_t>(text.size())) + "JSON" + text +
+                            u32(static_cast<uint32_t>(bin.size())) + std::string("BIN\0", 4) + bin;
+    test::TempDir dir;
+    std::string error;
+    const auto model = loadModel(write(dir, "Tiny.glb", glb), &error);
+    ASSERT_TRUE(model) << error;
+    std::vector<Mat4> parts;
+    poseModel(*model, {"slide", 1, 0, "", 0, 0, 1}, parts);
+    EXPECT_NEAR(parts.at(0).translation().x, -2, 1e-5f);
+}
+
 TEST(Model, FaultyFileIsRefusedWholeWithItsNameAndTheItem) {
     test::TempDir dir;
     const std::string good = test::kTinyModel;
@@ -68,17 +92,24 @@ TEST(Model, FaultyFileIsRefusedWholeWithItsNameAndTheItem) {
     };
     const Case cases[] = {
         {"not JSON", "{\"asset\": ", "Bad.gltf: "},
-        {"accessor past its view", replaced(good, R"("count": 3, "type": "VEC3")", R"("count": 4, "type": "VEC3")"),
+        {"accessor past its view",
+         replaced(good, R"("count": 3, "type": "VEC3")", R"("count": 4, "type": "VEC3")"),
          "Bad.gltf: accessors[0]: runs past its buffer view"},
-        {"view past its buffer", replaced(good, R"("byteOffset": 44, "byteLength": 24)", R"("byteOffset": 44, "byteLength": 99)"),
+        {"view past its buffer",
+         replaced(good, R"("byteOffset": 44, "byteLength": 24)", R"("byteOffset": 44, "byteLength": 99)"),
          "Bad.gltf: "},
-        {"a node its own child", replaced(good, R"("name": "Part", )", R"("name": "Part", "children": [0], )"),
+        {"a node its own child",
+         replaced(good, R"("name": "Part", )", R"("name": "Part", "children": [0], )"),
          "Bad.gltf: nodes[0]: reached twice in the node tree"},
-        {"a buffer outside the models folder", replaced(good, R"("uri": "data:application/octet-stream;base64,)", R"("uri": "../secret.bin", "x": ")"),
+        {"a buffer outside the models folder",
+         replaced(good, R"("uri": "data:application/octet-stream;base64,)",
+                  R"("uri": "../secret.bin", "x": ")"),
          "Bad.gltf: "},
-        {"animation of a node that does not exist", replaced(good, R"("target": {"node": 1,)", R"("target": {"node": 9,)"),
+        {"animation of a node that does not exist",
+         replaced(good, R"("target": {"node": 1,)", R"("target": {"node": 9,)"),
          "Bad.gltf: animations[0]: a channel for a node that does not exist"},
-        {"wrong element type", replaced(good, R"("count": 2, "type": "VEC3")", R"("count": 2, "type": "SCALAR")"),
+        {"wrong element type",
+         replaced(good, R"("count": 2, "type": "VEC3")", R"("count": 2, "type": "SCALAR")"),
          "Bad.gltf: accessors[2]: not the element type expected here"},
     };
     std::ofstream(dir.path() / "secret.bin") << std::string(68, 'x');
