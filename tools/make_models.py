@@ -428,6 +428,91 @@ def animal(name, size, colour, accent, kind, animators):
     return m
 
 
+# ---------------------------------------------------------------- people
+
+def person(name, shirt, trousers, skin=(0.9, 0.72, 0.58), hat_colour=(0.88, 0.76, 0.44)):
+    """A villager about 1.75 m tall, facing +z: legs and arms swing from hips and shoulders."""
+    m = Model(name)
+    m.node("Root")
+    m.node("Hips", "Root", (0, 0.9, 0), box(0.34, 0.18, 0.2), trousers)
+    m.node("Chest", "Hips", (0, 0.09, 0), box(0.38, 0.5, 0.22, (0, 0.25, 0), top=1.1), shirt)
+    m.node("Head", "Chest", (0, 0.52, 0), box(0.2, 0.24, 0.22, (0, 0.14, 0), top=0.9), skin)
+    m.node("Nose", "Head", (0, 0.12, 0.11), box(0.04, 0.05, 0.05, (0, 0, 0.02)), (0.82, 0.6, 0.48))
+    for side, sx in (("L", 1), ("R", -1)):
+        m.node("Eye" + side, "Head", (sx * 0.05, 0.17, 0.11), box(0.03, 0.03, 0.01), (0.1, 0.08, 0.06))
+    m.node("Hat", "Head", (0, 0.26, 0), column(0.22, 0.21, 0.03, segments=8).add(
+        column(0.12, 0.1, 0.12, (0, 0.03, 0), segments=8)), hat_colour)
+    for side, sx in (("L", 1), ("R", -1)):
+        arm = box(0.09, 0.56, 0.09, (0, -0.28, 0), top=1.1)
+        m.node("Arm" + side, "Chest", (sx * 0.24, 0.46, 0), arm, shirt)
+        m.node("Hand" + side, "Arm" + side, (0, -0.58, 0), box(0.08, 0.09, 0.08), skin)
+        leg = box(0.13, 0.86, 0.14, (0, -0.43, 0), top=1.1).add(box(0.13, 0.06, 0.24, (0, -0.87, 0.04)))
+        m.node("Leg" + side, "Hips", (sx * 0.1, -0.04, 0), leg, trousers)
+    return m
+
+
+def animate_person(m, name, motion, length):
+    sin, tau = math.sin, 2 * math.pi
+    ch = []
+
+    def rot(node, f, n=8):
+        t, v = keys(length, n, lambda p: quat(*f(p)))
+        ch.append((node, "rotation", t, v))
+
+    def move(node, f, n=8):
+        base = m.rest(node)
+        t, v = keys(length, n, lambda p: tuple(b + d for b, d in zip(base, f(p))))
+        ch.append((node, "translation", t, v))
+
+    if motion in ("walk", "run", "swim"):
+        amp = {"walk": 28, "run": 50, "swim": 40}[motion]
+        for side, ph in (("L", 0), ("R", 0.5)):
+            rot("Leg" + side, lambda p, ph=ph: (amp * sin(tau * (p + ph)), 0, 0), 12)
+            rot("Arm" + side, lambda p, ph=ph: (-amp * 0.8 * sin(tau * (p + ph)), 0, 0), 12)
+        bob = {"walk": 0.03, "run": 0.06, "swim": 0.0}[motion]
+        move("Hips", lambda p: (0, (-0.7 if motion == "swim" else 0) + bob * abs(sin(tau * p)), 0), 12)
+        if motion == "run":
+            rot("Chest", lambda p: (12, 0, 0))
+    elif motion in ("attack", "lunge"):
+        rot("ArmR", lambda p: (-120 * sin(math.pi * p), 0, 0))
+        rot("Chest", lambda p: (10 * sin(math.pi * p), -15 * sin(math.pi * p), 0))
+    elif motion == "hurt":
+        rot("Chest", lambda p: (-15 * sin(math.pi * p), 0, 0))
+        rot("Head", lambda p: (-20 * sin(math.pi * p), 0, 0))
+    elif motion == "death":
+        def fall(p):
+            return min(1, p / 0.6) ** 2
+
+        rot("Hips", lambda p: (-85 * fall(p), 0, 0))
+        move("Hips", lambda p: (0, -0.78 * fall(p), -0.2 * fall(p)))
+    elif motion == "jump":
+        move("Hips", lambda p: (0, 0.45 * sin(math.pi * p), 0))
+        for side in ("L", "R"):
+            rot("Leg" + side, lambda p: (-35 * sin(math.pi * p), 0, 0))
+            rot("Arm" + side, lambda p: (-150 * sin(math.pi * p), 0, 0))
+    elif motion == "talk":
+        rot("ArmR", lambda p: (-50 - 20 * sin(2 * tau * p), 0, -15))
+        rot("Head", lambda p: (5 * sin(3 * tau * p), 10 * sin(tau * p), 0), 12)
+    else:  # idle
+        rot("Chest", lambda p: (2 * sin(tau * p), 0, 0))
+        rot("Head", lambda p: (0, 12 * sin(tau * p), 0))
+        for side, sx in (("L", 1), ("R", -1)):
+            rot("Arm" + side, lambda p, sx=sx: (3 * sin(tau * p), 0, sx * 4))
+    m.anims.append((name, ch))
+
+
+def villager(name, shirt, trousers, animators, **kw):
+    m = person(name, shirt, trousers, **kw)
+    clips = dict(COMMON_CLIPS)
+    for a in animators:
+        for state, length in animator_states(a):
+            clips[state] = length
+    for clip, length in clips.items():
+        animate_person(m, clip, clip.lower() if clip.lower() in ("walk", "run", "swim", "attack", "hurt", "death",
+                                                                 "jump", "talk") else "idle", length)
+    return m
+
+
 # ---------------------------------------------------------------- buildings, trees, props, items
 
 def still(name, parts):
@@ -524,6 +609,12 @@ def hat(name, colour, band):
                         ("Band", column(0.122, 0.118, 0.03, (0, 0.03, 0), segments=8), band)])
 
 
+def cabbage():
+    leaves = ball(0.3, 0.24, 0.3, (0, 0.22, 0), rings=4, segments=7)
+    leaves.add(ball(0.2, 0.18, 0.2, (0, 0.32, 0), rings=3, segments=6))
+    return still("Cabbage", [("Leaves", leaves, (0.45, 0.7, 0.3))])
+
+
 def glasses():
     g = box(0.09, 0.06, 0.015, (0.06, 0, 0)).add(box(0.09, 0.06, 0.015, (-0.06, 0, 0))).add(box(0.04, 0.012, 0.01))
     return still("Glasses", [("Lenses", g, (0.08, 0.08, 0.1))])
@@ -538,7 +629,8 @@ def models():
         animal("Sheep", 0.95, (0.95, 0.95, 0.92), (0.2, 0.2, 0.2), "sheep", ["Creature"]),
         animal("Cat", 0.5, (0.85, 0.55, 0.3), (0.95, 0.9, 0.85), "cat", []),
         animal("Goat", 0.95, (0.85, 0.82, 0.75), (0.45, 0.4, 0.35), "goat", ["Creature"]),
-        house(), tree(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
+        villager("Farmer", (0.35, 0.5, 0.7), (0.4, 0.32, 0.22), ["Farmer"]),
+        house(), tree(), cabbage(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
         straw_hat(), hat("Hat", (0.25, 0.3, 0.6), (0.9, 0.8, 0.3)), glasses(),
     ]
     return {m.name: m.write() for m in out}
