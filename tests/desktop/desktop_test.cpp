@@ -371,6 +371,9 @@ TEST_F(Desktop, ModelFromContentIsDrawnWithItsColoursAndPosedByItsClip) {
     const RgbaImage half = Gl::get().draw(lineup({"Wolf"}, fading));
     EXPECT_GT(pixelsChanged(half, wolf), 100);
     EXPECT_GT(pixelsChanged(half, lying), 100);
+
+    // A model the content lacks is still seen, as a box.
+    EXPECT_GT(pixelsChanged(Gl::get().draw(lineup({"NoSuchModel"})), empty), 300);
 }
 
 TEST_F(Desktop, RepeatedModelsAreDrawnWithOneCallForEachPart) {
