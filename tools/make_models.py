@@ -609,6 +609,16 @@ def hat(name, colour, band):
                         ("Band", column(0.122, 0.118, 0.03, (0, 0.03, 0), segments=8), band)])
 
 
+def pond():
+    # Ten metres across, the water a hand above the ground at the object's origin.
+    water = column(5.2, 5.2, 0.02, (0, 0, 0), segments=12)
+    rim = Shape()
+    for i in range(16):
+        a = 2 * math.pi * i / 16
+        rim.add(ball(0.55, 0.25, 0.4, (5.3 * math.cos(a), 0.02, 5.3 * math.sin(a)), rings=3, segments=5))
+    return still("Pond", [("Water", water, (0.25, 0.5, 0.8)), ("Rim", rim, (0.55, 0.53, 0.5))])
+
+
 def cabbage():
     leaves = ball(0.3, 0.24, 0.3, (0, 0.22, 0), rings=4, segments=7)
     leaves.add(ball(0.2, 0.18, 0.2, (0, 0.32, 0), rings=3, segments=6))
@@ -630,7 +640,7 @@ def models():
         animal("Cat", 0.5, (0.85, 0.55, 0.3), (0.95, 0.9, 0.85), "cat", []),
         animal("Goat", 0.95, (0.85, 0.82, 0.75), (0.45, 0.4, 0.35), "goat", ["Creature"]),
         villager("Farmer", (0.35, 0.5, 0.7), (0.4, 0.32, 0.22), ["Farmer"]),
-        house(), tree(), cabbage(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
+        house(), tree(), cabbage(), pond(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
         straw_hat(), hat("Hat", (0.25, 0.3, 0.6), (0.9, 0.8, 0.3)), glasses(),
     ]
     return {m.name: m.write() for m in out}
