@@ -17,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/sdk/minimap_controller.h"
 #include "platform/sdk/sky_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -81,7 +82,8 @@ std::string captionOf(const std::string& name) {
 bool hasOwnLabel(const GameObject& go) {
     if (go.getComponent<Text>()) return true;
     // A picture of its own (an icon) says what the button does.
-    if (const auto* img = go.getComponent<Image>(); img && img->enabled() && !img->sprite.empty()) return true;
+    if (const auto* img = go.getComponent<Image>(); img && img->enabled() && !img->sprite.empty())
+        return true;
     for (GameObject* child : go.transform().children())
         if (child->activeSelf() && (child->name() == "Text" || child->name() == "Label") &&
             child->getComponent<Text>())
@@ -323,6 +325,7 @@ void Presenter::addCanvas(GameObject& root, const Vec3* worldPosition) {
         rc.scale = canvas->scaleFor(width_, height_);
         screen = {0, 0, static_cast<float>(width_) / rc.scale, static_cast<float>(height_) / rc.scale};
     }
+    MinimapController* map = worldPosition ? nullptr : engine_.findObjectOfType<MinimapController>();
     // Scroll views' contents and how far they are moved; cells given by layout groups.
     std::unordered_map<const GameObject*, std::pair<float, float>> shifts;
     std::unordered_map<const GameObject*, GuiRect> placed;
@@ -393,6 +396,22 @@ void Presenter::addCanvas(GameObject& root, const Vec3* worldPosition) {
                 w.alpha = text->alpha;
                 w.fontSize =
                     std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * rc.scale)));
+                rc.widgets.push_back(std::move(w));
+            }
+            if (map && map->view.get() == &go) {
+                RenderWidget w = widget(RenderWidget::Kind::Map);
+                const float zoom = std::max(map->zoom, 1e-3f);
+                const Vec3 centre = map->player ? map->player->transform().position() : Vec3{};
+                w.mapCentre = centre;
+                w.mapSpan = area.width / zoom;
+                const float spanZ = area.height / zoom;
+                for (MinimapMarker* m : map->visibleMarkers()) {
+                    const Vec3 at = map->toMap(m->transform().position());
+                    const float u = 0.5f + at.x / std::max(area.width, 1e-3f);
+                    const float v = 0.5f - at.z / zoom / std::max(spanZ, 1e-3f);
+                    if (u >= 0 && u <= 1 && v >= 0 && v <= 1) w.marks.push_back({u, v, m->icon});
+                }
+                if (map->player) w.marks.push_back({0.5f, 0.5f, {}});
                 rc.widgets.push_back(std::move(w));
             }
             // A scroll view clips what is below it to its own rectangle, and moves its content

@@ -73,7 +73,9 @@ struct RenderSky {
 struct RenderWidget {
     // Scroll marks a scroll view's viewport (nothing is drawn for it): the wheel and drags over
     // it scroll it.
-    enum class Kind { Image, Text, Button, Slider, Scroll };
+    // Map is a minimap: the terrain from above around `mapCentre`, `mapSpan` metres across,
+    // with `marks` on it.
+    enum class Kind { Image, Text, Button, Slider, Scroll, Map };
     enum class Fill { Horizontal, Vertical, Radial };
     Kind kind = Kind::Image;
     std::string path;  // the object's path, what a click presses (as a script's press does)
@@ -88,6 +90,13 @@ struct RenderWidget {
     float unitScale = 1;             // the canvas's pixels per canvas unit
     GuiRect clip;                    // drawn only inside this, when it has a size (scroll views)
     float scrollX = 0, scrollY = 0;  // Scroll: pixels of content beyond the viewport each way
+    Vec3 mapCentre;                  // Map: world x and z of the middle
+    float mapSpan = 0;               // Map: metres from the left edge to the right
+    struct Mark {
+        float u, v;          // 0..1 across the map from its top left
+        std::string sprite;  // empty for the player's own mark
+    };
+    std::vector<Mark> marks;
     std::string text;   // texts; buttons: a caption from the object's name when nothing labels them
     int fontSize = 14;  // already scaled to the screen
     bool interactable = true;

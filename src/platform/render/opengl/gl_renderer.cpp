@@ -237,6 +237,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [name, m] : meshes_) drop(m);
     for (auto& [key, entry] : terrainMeshes_) drop(entry.second);
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+    for (auto& [key, entry] : mapTextures_) glDeleteTextures(1, &entry.second);
     for (auto& [name, sp] : sprites_)
         if (sp.texture) glDeleteTextures(1, &sp.texture);
     font_.reset();
@@ -408,6 +409,43 @@ GlRenderer::Sprite GlRenderer::spriteFor(const std::string& name) {
         sprite.height = image.height;
     }
     return sprites_[name] = sprite;
+}
+
+unsigned GlRenderer::mapTextureFor(const RenderTerrain& t) {
+    if (!t.heights || t.resolution < 2) return 0;
+    auto& entry = mapTextures_[t.heights.get()];
+    if (entry.second && entry.first == t.version) return entry.second;
+    const int n = t.resolution;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * static_cast<size_t>(n) * 4);
+    const auto& h = *t.heights;
+    auto height = [&](int x, int z) {
+        x = std::clamp(x, 0, n - 1), z = std::clamp(z, 0, n - 1);
+        return h[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)];
+    };
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float y = height(x, z);
+            // Meadow low, earth higher up, rock at the top; light from the north-west on slopes.
+            const Vec3 low{0.42f, 0.62f, 0.3f}, mid{0.55f, 0.48f, 0.32f}, top{0.62f, 0.6f, 0.58f};
+            Vec3 c = y < 0.5f ? lerp(low, mid, y * 2) : lerp(mid, top, (y - 0.5f) * 2);
+            const float slope = (height(x - 1, z) - height(x + 1, z)) + (height(x, z + 1) - height(x, z - 1));
+            const float shade = std::clamp(1.f + slope * t.size.y * 0.08f, 0.6f, 1.3f);
+            const size_t i = (static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4;
+            px[i] = static_cast<uint8_t>(std::clamp(c.x * shade, 0.f, 1.f) * 255);
+            px[i + 1] = static_cast<uint8_t>(std::clamp(c.y * shade, 0.f, 1.f) * 255);
+            px[i + 2] = static_cast<uint8_t>(std::clamp(c.z * shade, 0.f, 1.f) * 255);
+            px[i + 3] = 255;
+        }
+    if (!entry.second) glGenTextures(1, &entry.second);
+    entry.first = t.version;
+    glBindTexture(GL_TEXTURE_2D, entry.second);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return entry.second;
 }
 
 void GlRenderer::drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
@@ -769,6 +807,39 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
                     break;
                 case RenderWidget::Kind::Scroll:
                     break;
+                case RenderWidget::Kind::Map: {
+                    // The terrain under the map's square, north up, then the marks over it.
+                    const GuiRect& r = w.rect;
+                    if (!s.terrains.empty() && w.mapSpan > 0) {
+                        const RenderTerrain& t = s.terrains.front();
+                        if (const unsigned tex = mapTextureFor(t)) {
+                            const float spanZ = w.mapSpan * r.height / std::max(r.width, 1.f);
+                            const float sx = std::max(t.size.x, 1e-3f), sz = std::max(t.size.z, 1e-3f);
+                            const float u0 = (w.mapCentre.x - w.mapSpan * 0.5f - t.origin.x) / sx;
+                            const float u1 = (w.mapCentre.x + w.mapSpan * 0.5f - t.origin.x) / sx;
+                            const float vTop = (w.mapCentre.z + spanZ * 0.5f - t.origin.z) / sz;
+                            const float vBottom = (w.mapCentre.z - spanZ * 0.5f - t.origin.z) / sz;
+                            use(tex);
+                            quad(r.x, r.y, r.x + r.width, r.y + r.height, u0, vTop, u1, vBottom, Vec3::one(),
+                                 1, 2);
+                        }
+                    }
+                    const float mark = std::clamp(r.width * 0.1f, 8.f, 40.f);
+                    for (const RenderWidget::Mark& m : w.marks) {
+                        const float cx = r.x + m.u * r.width, cy = r.y + m.v * r.height;
+                        const bool player = m.sprite.empty();
+                        const float size = player ? mark * 1.3f : mark;
+                        const Sprite sp = spriteFor(player ? "paw" : m.sprite);
+                        const GuiRect at{cx - size * 0.5f, cy - size * 0.5f, size, size};
+                        if (sp.texture) {
+                            picture(at, sp, false, 1, Vec3::one(), 1);
+                        } else {
+                            use(whiteTexture_);
+                            rect(at, player ? Vec3{1, 0.9f, 0.3f} : Vec3{0.9f, 0.2f, 0.2f}, 1);
+                        }
+                    }
+                    break;
+                }
             }
         }
     if (!(clip == GuiRect{})) {

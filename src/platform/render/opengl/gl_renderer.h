@@ -51,6 +51,8 @@ class GlRenderer {
         int width = 0, height = 0;
     };
     Sprite spriteFor(const std::string& name);
+    // The terrain from above as a picture, coloured as it is drawn; remade when its data changes.
+    unsigned mapTextureFor(const RenderTerrain& terrain);
     void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
                    const float* lightViewProj);
     void drawSky(const RenderSnapshot& s, int width, int height);
@@ -65,6 +67,7 @@ class GlRenderer {
     std::unordered_map<const void*, std::pair<uint64_t, Mesh>> terrainMeshes_;
     std::map<std::string, unsigned> textures_;
     std::map<std::string, Sprite> sprites_;
+    std::unordered_map<const void*, std::pair<uint64_t, unsigned>> mapTextures_;
     std::unique_ptr<FontAtlas> font_;
     Stats stats_;
 };
