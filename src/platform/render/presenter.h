@@ -51,7 +51,8 @@ class Presenter : public FrameSystem {
     // `animation`: the nearest Animator or LegacyAnimation at or above the object, which poses
     // its models.
     bool walk(GameObject& go, const Mat4& parentWorld, bool parentBlended, Component* animation);
-    void addCanvas(GameObject& root);
+    // A screen canvas, or a world-space one at `worldPosition` (needs the main camera).
+    void addCanvas(GameObject& root, const Vec3* worldPosition);
     void addTerrain(const Terrain& terrain);
 
     Engine& engine_;
@@ -61,6 +62,7 @@ class Presenter : public FrameSystem {
     int height_ = 720;
     std::unordered_map<const Transform*, FixedPoses::Pose> blended_;
     std::unordered_map<const Terrain*, TerrainCache> terrains_;
+    std::vector<std::pair<GameObject*, Vec3>> worldCanvases_;
 };
 
 }  // namespace pb
