@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -22,6 +23,8 @@ constexpr float kContactSlop = 0.01f;
 // Trigger volumes report only real overlap.
 constexpr float kTriggerSlop = 0.f;
 constexpr float kOverlapSlop = 1e-4f;
+// Far more than the rounding of Bullet's and our own closed-form distances.
+constexpr float kOverlapPlay = 1e-3f;
 }  // namespace
 
 // Layer matrix and ignored pairs, asked every step, so changes apply without rebuilding pairs.
@@ -968,6 +971,56 @@ void PhysicsWorld::Impl::deliverPendingFor(const Collider& c) {
 
 // ---------------------------------------------------------------- queries
 
+bool PhysicsWorld::Impl::uprightCapsuleOf(const btCollisionObject* o, UprightCapsule& out) {
+    const auto* rec = recordOf(o);
+    if (!rec || rec->isBody || static_cast<const ColliderRecord*>(rec)->role != ColliderRole::Controller)
+        return false;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape || shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    if (capsule->getUpAxis() != 1) return false;
+    out.center = toPb(o->getWorldTransform().getOrigin());
+    out.radius = capsule->getRadius();
+    out.halfSegment = capsule->getHalfHeight();
+    return true;
+}
+
+bool PhysicsWorld::Impl::terrainBelow(const btCollisionObject* o, const Vec3& lo, const Vec3& hi, float gap) {
+    const auto* rec = recordOf(o);
+    if (!rec || rec->isBody) return false;
+    const auto& r = *static_cast<const ColliderRecord*>(rec);
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (r.collider->shapeKind() != ColliderShape::Terrain || !shape ||
+        shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return false;
+    const size_t count = r.built.heights.size();
+    const auto res = static_cast<long>(std::lround(std::sqrt(static_cast<double>(count))));
+    if (res < 2 || static_cast<size_t>(res * res) != count) return false;
+    // Bullet centres the grid on the shape's origin, the heights on their middle (built.offset).
+    const btVector3 cell = shape->getLocalScaling();
+    const btVector3 origin = o->getWorldTransform().getOrigin();
+    const double half = 0.5 * static_cast<double>(res - 1);
+    auto column = [&](float world, float size, float at, bool upper) {
+        const double u =
+            (static_cast<double>(world) - static_cast<double>(at)) / static_cast<double>(size) + half;
+        return static_cast<long>(upper ? std::ceil(u) : std::floor(u));
+    };
+    // Every cell within `gap` of the box, whole: a point of the surface outside them is farther
+    // than `gap` away sideways, one inside them no higher than their highest corner.
+    const long x0 = std::max(0l, column(lo.x - gap, cell.x(), origin.x(), false));
+    const long x1 = std::min(res - 1, column(hi.x + gap, cell.x(), origin.x(), true));
+    const long z0 = std::max(0l, column(lo.z - gap, cell.z(), origin.z(), false));
+    const long z1 = std::min(res - 1, column(hi.z + gap, cell.z(), origin.z(), true));
+    if (x0 > x1 || z0 > z1) return true;  // off the grid: no surface there at all
+    float highest = -std::numeric_limits<float>::infinity();
+    for (long z = z0; z <= z1; ++z)
+        for (long x = x0; x <= x1; ++x)
+            highest = std::max(highest, r.built.heights[static_cast<size_t>(z * res + x)]);
+    const double top = static_cast<double>(origin.y()) + static_cast<double>(highest) -
+                       static_cast<double>(r.built.offset.y) + static_cast<double>(shape->getMargin());
+    return static_cast<double>(lo.y) - top > static_cast<double>(gap);
+}
+
 float PhysicsWorld::Impl::clampRayLength(const Vec3& origin, float maxDistance) const {
     if (std::isfinite(maxDistance)) return maxDistance;
     // Bullet casts segments; one reaching past everything is as good as an endless ray.
@@ -1176,6 +1229,14 @@ bool PhysicsWorld::overlapsSphere(const Collider& collider, const Vec3& center, 
     }
     btCollisionObject* target = r.bullet ? r.bullet.get() : r.body ? r.body->bullet.get() : nullptr;
     if (!target || !target->getBroadphaseHandle()) return false;
+    // Against a controller the answer is plain unless the surfaces all but touch: only then is
+    // it left to Bullet's own test, whose tolerance decides.
+    if (UprightCapsule capsule; Impl::uprightCapsuleOf(target, capsule)) {
+        const float gap =
+            closestContact(UprightCapsule{center, std::max(radius, 1e-4f), 0}, capsule).distance;
+        if (gap > kOverlapSlop + kOverlapPlay) return false;
+        if (gap < kOverlapSlop - kOverlapPlay) return true;
+    }
     m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
     m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     OverlapCallback cb(m, &m.queryObject, kAllLayers, hitTriggers);
