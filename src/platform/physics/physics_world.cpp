@@ -481,21 +481,25 @@ void PhysicsWorld::Impl::syncPoses(bool fullCheck) {
     } else {
         // The records on the objects noted as moved and below them, in the order of the full
         // scan, so Bullet sees the same updates in the same order; looking at a few objects
-        // instead of every record keeps a crowd's queries from costing the crowd squared.
+        // instead of every record keeps a crowd's queries from costing the crowd squared. A
+        // record below a moved object is on a child, and children with colliders are few: the
+        // list of their records is cheaper to look through than a creature's whole tree.
         std::vector<ColliderRecord*>& due = recordScratch;
         due.clear();
-        auto collect = [&](auto& self, const GameObject& go) -> void {
-            for (auto& c : go.components())
-                if (auto* col = componentAs<Collider>(c.get()); col && col->entry_) {
-                    auto* r = static_cast<ColliderRecord*>(col->entry_);
-                    if (!r->due && moved(r->object)) {
-                        r->due = true;
-                        due.push_back(r);
-                    }
-                }
-            for (const GameObject* child : go.transform().children()) self(self, *child);
+        auto take = [&](ColliderRecord* r) {
+            if (!r->due && moved(r->object)) {
+                r->due = true;
+                due.push_back(r);
+            }
         };
-        for (const GameObject* go : movedScratch) collect(collect, *go);
+        for (const GameObject* go : movedScratch) {
+            for (auto& c : go->components())
+                if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
+                    take(static_cast<ColliderRecord*>(col->entry_));
+            if (go->transform().childCount() == 0) continue;
+            for (ColliderRecord* r : childRecords)
+                if (r->object->transform().isChildOf(go->transform())) take(r);
+        }
         std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
         for (ColliderRecord* r : due) r->due = false;
         for (ColliderRecord* r : due) syncRecord(*r, false);
@@ -598,19 +602,9 @@ void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
     for (auto& c : go.components())
         if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
             syncRecord(*static_cast<ColliderRecord*>(col->entry_), false);
-    // Most moved objects (a creature with its markers and attack points) have nothing physical
-    // below them: a look at the few descendants spares the scans of every child record and body.
-    auto physicalBelow = [](auto& self, const GameObject& at) -> bool {
-        for (const GameObject* child : at.transform().children()) {
-            for (auto& c : child->components())
-                if (auto* col = componentAs<Collider>(c.get());
-                    col ? col->entry_ != nullptr : componentAs<Rigidbody>(c.get()) != nullptr)
-                    return true;
-            if (self(self, *child)) return true;
-        }
-        return false;
-    };
-    if (go.transform().childCount() > 0 && physicalBelow(physicalBelow, go)) {
+    // Records on children and bodies are few, fewer than the objects of a creature's tree (its
+    // markers, attack points and body parts): they are looked through rather than the tree.
+    if (go.transform().childCount() > 0) {
         for (size_t i = 0; i < childRecords.size(); ++i) {
             ColliderRecord* r = childRecords[i];
             if (r->object != &go && r->object->transform().isChildOf(go.transform())) syncRecord(*r, false);

@@ -142,8 +142,14 @@ TEST(UprightCapsule, BulletsCastNeverStopsBeforeTheGapCloses) {
         ++hits;
         ASSERT_TRUE(near) << "case " << i;
         EXPECT_LE(near->fraction, cb.m_closestHitFraction) << "case " << i;
-        if (exact)
-            EXPECT_NEAR(cb.m_closestHitFraction * motion.length(), exact->fraction * motion.length(), 2e-3f);
+        // Bullet stops its cast within a millimetre or so of the surface.
+        const UprightCapsule stop{a.center + motion * cb.m_closestHitFraction, a.radius, a.halfSegment};
+        const float gap = closestContact(stop, b).distance;
+        EXPECT_LT(gap, 2e-3f) << "case " << i;
+        EXPECT_GT(gap, -1e-4f) << "case " << i;
+        if (exact) {
+            EXPECT_LE(cb.m_closestHitFraction, exact->fraction + 1e-6f) << "case " << i;
+        }
     }
     EXPECT_GT(hits, 100) << "the cases should mostly meet";
 }
