@@ -97,9 +97,10 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
   public:
     // `mover`: the swept shape at the start as an upright capsule, or null when it is none;
     // `motion`: where its centre goes.
-    ControllerSweep(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir,
+    ControllerSweep(PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir,
                     const UprightCapsule* mover, const Vec3& motion)
-        : impl_(impl), self_(self), dir_(dir), motion_(motion) {
+        : impl_(impl), self_(self), dir_(dir), motion_(motion), deferred_(impl.deferredScratch) {
+        deferred_.clear();
         if (!mover) return;
         mover_ = *mover;
         known_ = true;
@@ -112,12 +113,29 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
         UprightCapsule other;
         if (PhysicsWorld::Impl::uprightCapsuleOf(o, other)) {
             // Bullet stops its cast short of the surface, never before the gap first closes to
-            // kCertainGap: from there on a nearer hit is already known, or there is none.
+            // kCertainGap. Other controllers wait until the rest is swept, then go nearest
+            // first: once a hit is nearer than where the gap to the next one closes, none of
+            // the others can be nearer still.
             other.radius += kCertainGap;
-            const auto near = sweepCapsule(mover_, motion_, other);
-            return near && near->fraction < m_closestHitFraction;
+            if (const auto near = sweepCapsule(mover_, motion_, other);
+                near && near->fraction < m_closestHitFraction)
+                deferred_.emplace_back(near->fraction, o);
+            return false;
         }
         return !PhysicsWorld::Impl::terrainBelow(o, lo_, hi_, kCertainGap);
+    }
+    // Bullet's own test of the controllers put off by needsCollision, with the sweep's shape and
+    // ends.
+    void sweepDeferred(const btConvexShape* shape, const btTransform& from, const btTransform& to) {
+        std::stable_sort(deferred_.begin(), deferred_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [near, candidate] : deferred_) {
+            if (near >= m_closestHitFraction) break;
+            auto* o = const_cast<btCollisionObject*>(candidate);
+            btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), *this, 0);
+        }
+        deferred_.clear();
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace
@@ -144,6 +162,8 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
     UprightCapsule mover_;
     Vec3 motion_, lo_, hi_;
     bool known_ = false;
+    // Filled from needsCollision: the world's scratch list, never const.
+    std::vector<std::pair<float, const btCollisionObject*>>& deferred_;
 };
 
 // The deepest overlap of the capsule with anything that blocks it, counting as overlap anything
@@ -237,6 +257,7 @@ class Mover {
         const UprightCapsule mover{from, radius, halfSegment};
         ControllerSweep cb(impl_, self_, toBt(dir), std::isfinite(radius) ? &mover : nullptr, dir * dist);
         impl_.world->convexSweepTest(shape, a, b, cb, 0);
+        cb.sweepDeferred(shape, a, b);
         if (!cb.object) return out;
         out.hit = true;
         out.distance = cb.m_closestHitFraction * dist;

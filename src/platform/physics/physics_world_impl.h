@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -157,6 +158,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<GameObject*> movedScratch;
     std::vector<ColliderRecord*> recordScratch;
+    // Candidates a controller's sweep puts off until the rest is swept, with the fraction of the
+    // sweep before which they cannot be met.
+    std::vector<std::pair<float, const btCollisionObject*>> deferredScratch;
     // Scratch objects of the queries.
     btSphereShape querySphere{1.f};
     btCollisionObject queryObject;
