@@ -25,6 +25,8 @@ constexpr float kTriggerSlop = 0.f;
 constexpr float kOverlapSlop = 1e-4f;
 // Far more than the rounding of Bullet's and our own closed-form distances.
 constexpr float kOverlapPlay = 1e-3f;
+// Up to this many records on children (and bodies), a moved object's are found in their list.
+constexpr size_t kFewRecords = 64;
 }  // namespace
 
 // Layer matrix and ignored pairs, asked every step, so changes apply without rebuilding pairs.
@@ -482,7 +484,7 @@ void PhysicsWorld::Impl::syncPoses(bool fullCheck) {
         // The records on the objects noted as moved and below them, in the order of the full
         // scan, so Bullet sees the same updates in the same order; looking at a few objects
         // instead of every record keeps a crowd's queries from costing the crowd squared. A
-        // record below a moved object is on a child, and children with colliders are few: the
+        // record below a moved object is on a child: when children with colliders are few, the
         // list of their records is cheaper to look through than a creature's whole tree.
         std::vector<ColliderRecord*>& due = recordScratch;
         due.clear();
@@ -492,13 +494,26 @@ void PhysicsWorld::Impl::syncPoses(bool fullCheck) {
                 due.push_back(r);
             }
         };
-        for (const GameObject* go : movedScratch) {
-            for (auto& c : go->components())
+        auto onObject = [&](const GameObject& go) {
+            for (auto& c : go.components())
                 if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
                     take(static_cast<ColliderRecord*>(col->entry_));
-            if (go->transform().childCount() == 0) continue;
-            for (ColliderRecord* r : childRecords)
-                if (r->object->transform().isChildOf(go->transform())) take(r);
+        };
+        auto walk = [&](auto& self, const GameObject& go) -> void {
+            onObject(go);
+            for (const GameObject* child : go.transform().children()) self(self, *child);
+        };
+        const bool fewChildRecords = childRecords.size() <= kFewRecords;
+        for (const GameObject* go : movedScratch) {
+            if (go->transform().childCount() == 0) {
+                onObject(*go);
+            } else if (fewChildRecords) {
+                onObject(*go);
+                for (ColliderRecord* r : childRecords)
+                    if (r->object->transform().isChildOf(go->transform())) take(r);
+            } else {
+                walk(walk, *go);
+            }
         }
         std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
         for (ColliderRecord* r : due) r->due = false;
@@ -602,9 +617,21 @@ void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
     for (auto& c : go.components())
         if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
             syncRecord(*static_cast<ColliderRecord*>(col->entry_), false);
-    // Records on children and bodies are few, fewer than the objects of a creature's tree (its
-    // markers, attack points and body parts): they are looked through rather than the tree.
-    if (go.transform().childCount() > 0) {
+    // Most moved objects (a creature with its markers, attack points and body parts) have
+    // nothing physical below them. When records on children and bodies are few, they are looked
+    // through at once; otherwise a look at the descendants spares the scans of them all.
+    auto physicalBelow = [](auto& self, const GameObject& at) -> bool {
+        for (const GameObject* child : at.transform().children()) {
+            for (auto& c : child->components())
+                if (auto* col = componentAs<Collider>(c.get());
+                    col ? col->entry_ != nullptr : componentAs<Rigidbody>(c.get()) != nullptr)
+                    return true;
+            if (self(self, *child)) return true;
+        }
+        return false;
+    };
+    const bool few = childRecords.size() + bodies.size() <= kFewRecords;
+    if (go.transform().childCount() > 0 && (few || physicalBelow(physicalBelow, go))) {
         for (size_t i = 0; i < childRecords.size(); ++i) {
             ColliderRecord* r = childRecords[i];
             if (r->object != &go && r->object->transform().isChildOf(go.transform())) syncRecord(*r, false);
