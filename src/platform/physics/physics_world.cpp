@@ -1021,9 +1021,9 @@ bool PhysicsWorld::Impl::terrainBelow(const btCollisionObject* o, const Vec3& lo
     const btVector3 cell = shape->getLocalScaling();
     const btVector3 origin = o->getWorldTransform().getOrigin();
     const double half = 0.5 * static_cast<double>(res - 1);
-    auto column = [&](float world, float size, float at, bool upper) {
+    auto column = [&](float coordinate, float size, float at, bool upper) {
         const double u =
-            (static_cast<double>(world) - static_cast<double>(at)) / static_cast<double>(size) + half;
+            (static_cast<double>(coordinate) - static_cast<double>(at)) / static_cast<double>(size) + half;
         return static_cast<long>(upper ? std::ceil(u) : std::floor(u));
     };
     // Every cell within `gap` of the box, whole: a point of the surface outside them is farther
