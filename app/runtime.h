@@ -19,7 +19,9 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/analytics.h"
+#include "platform/sdk/app_update.h"
 #include "platform/sdk/application.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 
 namespace pb {
@@ -63,6 +65,7 @@ class Runtime {
     Calendar& calendar() { return calendar_; }
     Analytics& analytics() { return *analytics_; }
     WebClient& web() { return *web_; }
+    Notifications& notifications() { return *notifications_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -83,6 +86,8 @@ class Runtime {
     std::unique_ptr<WebClient> web_;
     std::unique_ptr<AnalyticsStore> analyticsStore_;
     std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<AppUpdateService> updates_;
     void startAnalytics(const ServiceSettings& settings);
 };
 
