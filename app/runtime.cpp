@@ -112,6 +112,8 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
+    saver_ = std::make_unique<FileSaver>(engine_);
+    engine_.setService<FileSaver>(saver_.get());
 }
 
 Runtime::~Runtime() {

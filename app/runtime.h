@@ -18,6 +18,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/application.h"
 #include "platform/sdk/rewarded_video.h"
+#include "platform/storage/file_saver.h"
 
 namespace pb {
 class AnimatorControllerLibrary;
@@ -59,6 +60,8 @@ class Runtime {
     HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
+    // Replaces the level-progress files off the main thread.
+    FileSaver& saver() { return *saver_; }
 
   private:
     Engine engine_;
@@ -75,6 +78,8 @@ class Runtime {
     HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
     std::unique_ptr<Input> input_;
+    // Last, so it goes first: every save asked for is on the disk before the world ends.
+    std::unique_ptr<FileSaver> saver_;
 };
 
 // What is wrong with a settings file given by --config (it must exist and hold only settings
