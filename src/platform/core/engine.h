@@ -125,6 +125,8 @@ class Engine {
     // --- threads ---
     // What worker threads post runs on the main thread in the frame's main-thread queue step.
     MainThreadQueue& mainThreadQueue() { return *mainThreadQueue_; }
+    // For services whose workers may outlive the world: a post to a queue that is gone is dropped.
+    std::weak_ptr<MainThreadQueue> mainThreadQueueRef() const { return mainThreadQueue_; }
     // Any thread.
     void postToMainThread(std::function<void()> call) { mainThreadQueue_->post(std::move(call)); }
     // An outside result that a sequence can co_await; a worker completes it.
