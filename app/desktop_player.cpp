@@ -12,6 +12,7 @@
 
 #include "game/quests/quest_manager.h"
 #include "platform/core/frame_stages.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
 #include "platform/render/opengl/gl_renderer.h"
@@ -236,7 +237,12 @@ int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOp
     Presenter presenter(runtime.engine());
     presenter.setScreenSize(window.width(), window.height());
     WindowDriver driver(runtime, window, renderer, presenter, desktop.frameCap);
-    return runHeadless(runtime, options, out, &driver);
+    // Notifications that fall due while the game is open show on the desktop.
+    DesktopNotifications notifier(wo.title);
+    runtime.notifications().setPresenter(&notifier);
+    const int rc = runHeadless(runtime, options, out, &driver);
+    runtime.notifications().setPresenter(nullptr);
+    return rc;
 }
 
 int takeScreenshot(Runtime& runtime, const HeadlessOptions& options, const ScreenshotOptions& shot,
