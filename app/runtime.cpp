@@ -128,6 +128,8 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
+    saver_ = std::make_unique<FileSaver>(engine_);
+    engine_.setService<FileSaver>(saver_.get());
     web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());
     engine_.setService<WebClient>(web_.get());
     const ServiceSettings services = serviceSettings(content_, options.configFile, engine_.log());
