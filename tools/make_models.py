@@ -619,6 +619,15 @@ def pond():
     return still("Pond", [("Water", water, (0.25, 0.5, 0.8)), ("Rim", rim, (0.55, 0.53, 0.5))])
 
 
+def haystack():
+    # Two metres wide, two high and five long, standing on the ground.
+    hay = box(2.0, 1.3, 5.0, (0, 0.65, 0), top=0.85).add(prism(1.7, 0.7, 4.6, (0, 1.3, 0)))
+    straws = Shape()
+    for i in range(5):
+        straws.add(box(0.05, 0.05, 0.5, (-0.7 + i * 0.35, 1.1 + (i % 2) * 0.2, 2.45)))
+    return still("Haystack", [("Hay", hay, (0.86, 0.73, 0.34)), ("Straws", straws, (0.95, 0.85, 0.45))])
+
+
 def cabbage():
     leaves = ball(0.3, 0.24, 0.3, (0, 0.22, 0), rings=4, segments=7)
     leaves.add(ball(0.2, 0.18, 0.2, (0, 0.32, 0), rings=3, segments=6))
@@ -640,7 +649,7 @@ def models():
         animal("Cat", 0.5, (0.85, 0.55, 0.3), (0.95, 0.9, 0.85), "cat", []),
         animal("Goat", 0.95, (0.85, 0.82, 0.75), (0.45, 0.4, 0.35), "goat", ["Creature"]),
         villager("Farmer", (0.35, 0.5, 0.7), (0.4, 0.32, 0.22), ["Farmer"]),
-        house(), tree(), cabbage(), pond(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
+        house(), tree(), cabbage(), pond(), haystack(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
         straw_hat(), hat("Hat", (0.25, 0.3, 0.6), (0.9, 0.8, 0.3)), glasses(),
     ]
     return {m.name: m.write() for m in out}
