@@ -38,7 +38,8 @@ void Collider2D::OnDisable() {
 }
 
 void Collider2D::OnDestroy() {
-    if (entry_ && engine().service<Physics2DWorld>() == world_) world_->impl().colliderDestroyed(*this);
+    // Left already by OnDisable, it may still have exits waiting for the running delivery.
+    if (auto* world = engine().service<Physics2DWorld>()) world->impl().colliderDestroyed(*this);
 }
 
 void Collider2D::setTrigger(bool trigger) {

@@ -239,7 +239,7 @@ void Physics2DWorld::Impl::addCollider(Collider2D& c) {
     colliders.push_back(std::move(rec));
 }
 
-void Physics2DWorld::Impl::forget(Collider2D& c) {
+void Physics2DWorld::Impl::detach(Collider2D& c) {
     auto* r = static_cast<Collider2DRecord*>(c.entry_);
     if (!r) return;
     detachFixture(*r);
@@ -252,6 +252,10 @@ void Physics2DWorld::Impl::forget(Collider2D& c) {
     c.entry_ = nullptr;
     c.world_ = nullptr;
     dropBodyIfUnused(b);
+}
+
+void Physics2DWorld::Impl::forget(Collider2D& c) {
+    detach(c);
     std::erase_if(active, [&](const ActivePair2D& p) { return p.first == &c || p.second == &c; });
     for (auto& e : pendingExits)
         if (e.first.get() == &c || e.second.get() == &c) e.done = true;
@@ -260,11 +264,12 @@ void Physics2DWorld::Impl::forget(Collider2D& c) {
 void Physics2DWorld::Impl::removeCollider(Collider2D& c) {
     if (!c.entry_) return;
     endPairsOf(c);
-    forget(c);
+    detach(c);
     deliverPendingExits();
 }
 
 void Physics2DWorld::Impl::colliderDestroyed(Collider2D& c) {
+    dying = &c;
     removeCollider(c);
     // `c` is about to be freed: its exits cannot wait for the running delivery.
     for (size_t i = 0; i < pendingExits.size(); ++i) {
@@ -274,6 +279,7 @@ void Physics2DWorld::Impl::colliderDestroyed(Collider2D& c) {
         pendingExits[i].done = true;
         deliver(e);
     }
+    dying = nullptr;
 }
 
 void Physics2DWorld::Impl::refreshCollider(Collider2D& c) {
@@ -425,12 +431,17 @@ void Physics2DWorld::Impl::deliver(PairEvent2D& e) {
     auto receives = [&](GameObject& go) {
         return !e.fromLeave || (go.activeInHierarchy() && !go.destroyRequested());
     };
-    auto deliverTo = [&](Ref<Collider2D>& own, Ref<Collider2D>& other) {
-        Collider2D* s = own.get();
-        if (!s || !other.get() || !receives(s->gameObject())) return;
+    auto resolve = [&](const Ref<Collider2D>& ref, Collider2D* raw) {
+        Collider2D* c = ref.get();
+        return c ? c : (raw && raw == dying ? raw : nullptr);
+    };
+    auto deliverTo = [&](Ref<Collider2D>& own, Collider2D* rawOwn, Ref<Collider2D>& other,
+                         Collider2D* rawOther) {
+        Collider2D* s = resolve(own, rawOwn);
+        if (!s || !resolve(other, rawOther) || !receives(s->gameObject())) return;
         forLiveReceivers<Trigger2DReceiver>(s->gameObject(), [&](Trigger2DReceiver& r) {
             // A handler before this one may have destroyed the other collider.
-            Collider2D* o = other.get();
+            Collider2D* o = resolve(other, rawOther);
             if (!o) return;
             switch (e.phase) {
                 case Phase2D::Enter:
@@ -445,8 +456,8 @@ void Physics2DWorld::Impl::deliver(PairEvent2D& e) {
             }
         });
     };
-    if (e.toFirst) deliverTo(e.first, e.second);
-    if (e.toSecond) deliverTo(e.second, e.first);
+    if (e.toFirst) deliverTo(e.first, e.rawFirst, e.second, e.rawSecond);
+    if (e.toSecond) deliverTo(e.second, e.rawSecond, e.first, e.rawFirst);
 }
 
 void Physics2DWorld::Impl::endPairsOf(Collider2D& c) {
@@ -462,6 +473,8 @@ void Physics2DWorld::Impl::endPairsOf(Collider2D& c) {
         e.first = p.first;
         e.second = p.second;
         e.fromLeave = true;
+        e.rawFirst = p.first;
+        e.rawSecond = p.second;
         if (p.first == &c) e.toFirst = selfReceives;
         if (p.second == &c) e.toSecond = selfReceives;
         pendingExits.push_back(std::move(e));

@@ -47,6 +47,8 @@ struct PairEvent2D {
     uint64_t a = 0, b = 0;
     Phase2D phase = Phase2D::Enter;
     Ref<Collider2D> first, second;
+    Collider2D* rawFirst = nullptr;  // for a collider in its OnDestroy, which Refs no longer reach
+    Collider2D* rawSecond = nullptr;
     bool toFirst = true, toSecond = true;
     bool fromLeave = false;  // an exit because a collider left the world
     bool done = false;
@@ -73,6 +75,8 @@ struct Physics2DWorld::Impl {
     void removeCollider(Collider2D& c);
     void colliderDestroyed(Collider2D& c);
     void refreshCollider(Collider2D& c);
+    // Takes the collider's record out; its pairs are left to the caller.
+    void detach(Collider2D& c);
     // Leaves without events: the world or the collider is being torn down.
     void forget(Collider2D& c);
     void addBody(Rigidbody2D& rb);
@@ -94,6 +98,7 @@ struct Physics2DWorld::Impl {
     std::vector<ActivePair2D> active;  // sorted by (a, b)
     std::vector<PairEvent2D> pendingExits;
     int dispatching = 0;
+    Collider2D* dying = nullptr;  // the collider whose OnDestroy is running
     uint64_t syncedChanges = ~uint64_t{0};
     Ref<GameObject> pressed;
 };
