@@ -71,8 +71,11 @@ void DragDropScript::OnMouseDrag() {
     const Input* in = engine().service<Input>();
     const auto* world = engine().service<Physics2DWorld>();
     if (!in || !world) return;
-    const auto at = world->screenToWorldPoint(in->mousePosition(), MousePositionOffsetZ);
+    auto at = world->screenToWorldPoint(in->mousePosition(), MousePositionOffsetZ);
     if (!at) return;
+    // The pointer's point in the space the local position is in, so an item under a screen that
+    // does not sit at the world's origin follows the finger and not a point offset by the screen.
+    if (const Transform* parent = transform().parent()) at = parent->inverseTransformPoint(*at);
     const Vec3 local = transform().localPosition();
     auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
     transform().setLocalPosition({lerp(local.x, at->x, kFollow) + DragPosOffset.x,

@@ -9,6 +9,8 @@
 //   records the sprite's sorting order and the local position. A draggable item without a
 //   Rigidbody2D gets a kinematic one without gravity or turning, and without a 2D collider a box
 //   the size of its sprite; the depth to drag at is its z less the main camera's.
+// - Dragging moves the local position 0.8 of the way to the pointer's point (in the parent's
+//   space) plus DragPosOffset, at local z -2.
 // - While held the item's sorting order is 2; letting go restores the recorded order, a
 //   draggable item once it is back (at most 0.01 from its start), moving each frame by
 //   min(1, 5 x smoothed frame time) of the remaining way.
