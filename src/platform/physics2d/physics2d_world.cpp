@@ -42,22 +42,27 @@ bool finite(const Vec3& v) {
 // it runs.
 template <class T, class F>
 void forLiveReceivers(GameObject& go, F&& f) {
-    constexpr size_t kInline = 16;
-    std::array<Ref<Component>, kInline> inlined;
-    std::vector<Ref<Component>> spilled;
+    // Most objects of a pair (a drop zone) have no receiver, and most others one: only several
+    // receivers, of which one may remove the next, need the list copied.
+    Component* first = nullptr;
     size_t n = 0;
-    for (auto& c : go.components()) {
-        if (!c->isActiveAndEnabled() || !componentAs<T>(c.get())) continue;
-        if (n < kInline)
-            inlined[n] = Ref<Component>(c.get());
-        else
-            spilled.emplace_back(c.get());
-        ++n;
+    const auto& list = go.components();
+    for (auto& c : list)
+        if (c->isActiveAndEnabled() && componentAs<T>(c.get())) {
+            if (!first) first = c.get();
+            ++n;
+        }
+    if (n == 0) return;
+    if (n == 1) {
+        f(*componentAs<T>(first));
+        return;
     }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = i < kInline ? inlined[i].get() : spilled[i - kInline].get();
-        if (c && c->isActiveAndEnabled()) f(*componentAs<T>(c));
-    }
+    std::vector<Ref<Component>> refs;
+    refs.reserve(n);
+    for (auto& c : list)
+        if (c->isActiveAndEnabled() && componentAs<T>(c.get())) refs.emplace_back(c.get());
+    for (auto& r : refs)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) f(*componentAs<T>(c));
 }
 
 }  // namespace
@@ -158,6 +163,7 @@ Body2DRecord& Physics2DWorld::Impl::bodyFor(GameObject& go) {
     rec->x = p.x;
     rec->y = p.y;
     rec->angle = angleOf(t);
+    rec->turn = t.rotation();
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position.Set(rec->x, rec->y);
@@ -321,11 +327,14 @@ void Physics2DWorld::Impl::syncTransforms() {
     for (auto& b : bodies) {
         const Transform& t = b->object->transform();
         const Vec3 p = t.position();
-        const float a = angleOf(t);
-        if (p.x == b->x && p.y == b->y && a == b->angle) continue;
+        const Quat q = t.rotation();
+        if (p.x == b->x && p.y == b->y && q == b->turn) continue;
+        // Most moves are drags that do not turn: the angle is only worked out for a new turn.
+        const float a = q == b->turn ? b->angle : angleOf(t);
         b->x = p.x;
         b->y = p.y;
         b->angle = a;
+        b->turn = q;
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(a))
             b->body->SetTransform(b2Vec2(p.x, p.y), a);
     }
@@ -335,12 +344,7 @@ void Physics2DWorld::Impl::syncTransforms() {
 // ---------------------------------------------------------------- events
 
 void Physics2DWorld::Impl::collect(std::vector<PairEvent2D>& out) {
-    struct Found {
-        uint64_t a, b;
-        Collider2D* first;
-        Collider2D* second;
-    };
-    std::vector<Found> found;
+    found.clear();
     struct Query final : b2QueryCallback {
         Collider2DRecord* mine = nullptr;
         std::vector<Found>* found = nullptr;
@@ -385,8 +389,8 @@ void Physics2DWorld::Impl::collect(std::vector<PairEvent2D>& out) {
         e.second = p.second;
         return e;
     };
-    std::vector<ActivePair2D> now;
-    now.reserve(found.size());
+    std::vector<ActivePair2D>& now = nextActive;
+    now.clear();
     size_t i = 0;
     for (const Found& f : found) {
         while (i < active.size() && (active[i].a < f.a || (active[i].a == f.a && active[i].b < f.b)))
@@ -408,7 +412,7 @@ void Physics2DWorld::Impl::collect(std::vector<PairEvent2D>& out) {
         now.push_back({f.a, f.b, f.first, f.second, announced});
     }
     for (; i < active.size(); ++i) out.push_back(exitOf(active[i]));
-    active = std::move(now);
+    active.swap(now);
 }
 
 ActivePair2D* Physics2DWorld::Impl::findActive(uint64_t a, uint64_t b) {
@@ -545,10 +549,13 @@ void Physics2DWorld::physicsStep(float dt) {
         b->x = p.x;
         b->y = p.y;
         b->angle = a;
+        b->turn = t.rotation();
     }
     // What the world wrote itself is already in Box2D.
     if (wasSynced) m.syncedChanges = engine_.transformChanges();
-    std::vector<PairEvent2D> events;
+    // A handler may step the world no further, so the list is this step's alone.
+    std::vector<PairEvent2D>& events = m.events;
+    events.clear();
     m.collect(events);
     ++m.dispatching;
     for (auto& e : events) {
@@ -556,6 +563,7 @@ void Physics2DWorld::physicsStep(float dt) {
         m.drainPendingExits();
     }
     --m.dispatching;
+    events.clear();
 }
 
 std::optional<Vec3> Physics2DWorld::screenToWorldPoint(const Vec3& screen, float depth) const {

@@ -23,6 +23,7 @@ struct Body2DRecord {
     Rigidbody2D* rigidbody = nullptr;
     std::vector<Collider2DRecord*> parts;
     float x = 0, y = 0, angle = 0;  // the pose last given to Box2D
+    Quat turn{};                    // the world rotation that angle was read from
     float massFor = -1;             // the designer mass the body's mass data was set for
     size_t slot = 0;
 };
@@ -96,6 +97,15 @@ struct Physics2DWorld::Impl {
     std::unordered_map<const GameObject*, Body2DRecord*> byObject;
     std::vector<std::unique_ptr<Collider2DRecord>> colliders;
     std::vector<ActivePair2D> active;  // sorted by (a, b)
+    // Kept between steps so a step allocates nothing once the screen has settled.
+    struct Found {
+        uint64_t a, b;
+        Collider2D* first;
+        Collider2D* second;
+    };
+    std::vector<Found> found;
+    std::vector<ActivePair2D> nextActive;
+    std::vector<PairEvent2D> events;
     std::vector<PairEvent2D> pendingExits;
     int dispatching = 0;
     Collider2D* dying = nullptr;  // the collider whose OnDestroy is running

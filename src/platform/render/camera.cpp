@@ -47,6 +47,10 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 }
 
 Camera* Camera::main(const Engine& engine) {
+    // The usual case without building the list: the first tagged object has the camera. Drags
+    // ask once per item and frame.
+    if (GameObject* first = engine.findWithTag("MainCamera"))
+        if (auto* cam = first->getComponent<Camera>(); cam && cam->enabled()) return cam;
     for (GameObject* go : engine.findGameObjectsWithTag("MainCamera"))
         if (go->activeInHierarchy())
             if (auto* cam = go->getComponent<Camera>(); cam && cam->enabled()) return cam;
