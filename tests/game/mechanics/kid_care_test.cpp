@@ -220,6 +220,26 @@ TEST(KidCare, DraggingTheToyOntoTheKidPlaysAndAnotherDropMeanwhileIsRefusedAndGl
     EXPECT_EQ(w.care->washCount, 5);
 }
 
+TEST(KidCare, AnItemUnderAScreenAwayFromTheOriginFollowsTheFinger) {
+    CareWorld w;
+    GameObject& stage = w.engine.createObject("Stage");
+    stage.transform().setPosition({0, -100, 0});
+    w.cam->transform().setPosition({0, -100, -10});
+    GameObject& go = w.engine.createObject("Ball", &stage.transform());
+    go.transform().setLocalPosition({2, 1, 0});
+    go.addComponent<SpriteRenderer>();
+    auto& ball = go.addComponent<DragDropScript>();
+    ball.Draggable = true;
+    w.frames(1);
+    w.drag(ball, {-3, -102, 0}, 20, false);
+    // Within the 0.8 follow's lag of the last move, not off by the stage's 100 units.
+    EXPECT_NEAR(go.transform().position().x, -3, 0.1f);
+    EXPECT_NEAR(go.transform().position().y, -102, 0.1f);
+    w.source.endTouch(0);
+    w.seconds(2);
+    EXPECT_LT(distance(go.transform().localPosition(), Vec3{2, 1, 0}), DragDropScript::kBackTolerance);
+}
+
 TEST(KidCare, ANonDraggableItemPutsBackTheSortingOrderItHad) {
     CareWorld w;
     GameObject& go = w.engine.createObject("Sign");
