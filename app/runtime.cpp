@@ -115,6 +115,7 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     loader_ = std::make_unique<SceneLoader>(engine_, content_);
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
     physics_ = std::make_unique<PhysicsWorld>(engine_, content_.root() / "terrains");
+    physics2d_ = std::make_unique<Physics2DWorld>(engine_);
     NavigationOptions navigation;
     navigation.cacheFolder = saved_->dataDir().path("navcache");
     navigation_ = std::make_unique<NavigationWorld>(engine_, navigation);

@@ -15,6 +15,7 @@
 #include "platform/navigation/physics_geometry_source.h"
 #include "platform/net/web_client.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics2d/physics2d_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -57,6 +58,7 @@ class Runtime {
     // Rebuilt from the scene's geometry (or the cache) after every scene load.
     NavigationWorld& navigation() { return *navigation_; }
     PhysicsWorld& physics() { return *physics_; }
+    Physics2DWorld& physics2d() { return *physics2d_; }
     Input& input() { return *input_; }
     // What headless play feeds; the Input service reads it.
     ScriptedInputSource& scriptedInput() { return inputSource_; }
@@ -78,6 +80,7 @@ class Runtime {
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Physics2DWorld> physics2d_;
     std::unique_ptr<PhysicsGeometrySource> physicsGeometry_;  // outlives the world it feeds
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
