@@ -11,6 +11,7 @@
 #include "game/quests/quest_manager.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
+#include "platform/desktop/openal_audio_device.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/opengl/png_file.h"
 #include "platform/render/presenter.h"
@@ -178,6 +179,11 @@ int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOp
     }
     Presenter presenter(runtime.engine());
     presenter.setScreenSize(window.width(), window.height());
+    // No sound output is no reason to refuse the game: it plays on, silent.
+    OpenAlAudioDevice audio(runtime.engine());
+    OpenAlAudioDevice::Options ao;
+    ao.audioFolder = runtime.content().root() / "audio";
+    if (!audio.open(ao, error)) runtime.engine().log().warning("sound: " + error + "; playing silent");
     WindowDriver driver(runtime, window, renderer, presenter, desktop.frameCap);
     return runHeadless(runtime, options, out, &driver);
 }

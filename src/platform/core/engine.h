@@ -51,8 +51,8 @@ class FrameSystem {
     virtual void physicsStep(float /*dt*/) {}  // FramePhase::FixedStep
     virtual void animate() {}                  // FramePhase::Animate
     // Reads the world and changes nothing in it.
-    virtual void present() {}                  // FramePhase::Present
-    virtual void endOfFrame() {}               // FramePhase::EndOfFrame
+    virtual void present() {}     // FramePhase::Present
+    virtual void endOfFrame() {}  // FramePhase::EndOfFrame
 };
 
 enum class FramePhase { Input, FixedStep, Animate, Present, EndOfFrame };
@@ -73,6 +73,8 @@ inline constexpr FrameSlot kScreenSize{FramePhase::Input, 1};
 inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
 inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
 inline constexpr FrameSlot kPresent{FramePhase::Present, 0};
+// The audio device reads where sources and the listener are once the frame has moved them.
+inline constexpr FrameSlot kAudio{FramePhase::Present, 1};
 inline constexpr FrameSlot kSceneLoad{FramePhase::EndOfFrame, 0};
 }  // namespace frame_slots
 

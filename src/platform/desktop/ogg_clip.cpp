@@ -1,0 +1,124 @@
+#include "platform/desktop/ogg_clip.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace pb {
+
+namespace {
+
+struct Reader {
+    std::string_view data;
+    size_t at = 0;
+};
+
+size_t readCb(void* out, size_t size, size_t count, void* user) {
+    auto* r = static_cast<Reader*>(user);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (r->data.size() - r->at) / size);
+    std::memcpy(out, r->data.data() + r->at, n * size);
+    r->at += n * size;
+    return n;
+}
+
+int seekCb(void* user, ogg_int64_t offset, int whence) {
+    auto* r = static_cast<Reader*>(user);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
+                                            : static_cast<ogg_int64_t>(r->data.size());
+    const ogg_int64_t to = base + offset;
+    if (to < 0 || to > static_cast<ogg_int64_t>(r->data.size())) return -1;
+    r->at = static_cast<size_t>(to);
+    return 0;
+}
+
+long tellCb(void* user) {
+    return static_cast<long>(static_cast<Reader*>(user)->at);
+}
+
+}  // namespace
+
+std::optional<OggClip> decodeOgg(std::string_view bytes, const std::string& where, std::string& error) {
+    Reader reader{bytes};
+    OggVorbis_File vf;
+    const ov_callbacks callbacks{readCb, seekCb, nullptr, tellCb};
+    if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0) {
+        error = where + ": not an Ogg Vorbis file";
+        return std::nullopt;
+    }
+    struct Closer {
+        OggVorbis_File* f;
+        ~Closer() { ov_clear(f); }
+    } closer{&vf};
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > 2) {
+        error = where + ": expected one or two channels";
+        return std::nullopt;
+    }
+    if (info->rate < 8000 || info->rate > 96000) {
+        error = where + ": sample rate " + std::to_string(info ? info->rate : 0) + " is outside 8000..96000";
+        return std::nullopt;
+    }
+    OggClip clip;
+    clip.channels = info->channels;
+    clip.sampleRate = static_cast<int>(info->rate);
+    const size_t limit = static_cast<size_t>(kMaxClipSeconds * clip.sampleRate * clip.channels);
+    char buffer[16384];
+    for (;;) {
+        int link = 0;
+        const long got = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &link);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the stream; the rest still plays
+        if (got < 0) {
+            error = where + ": damaged Vorbis data after " + std::to_string(clip.samples.size()) + " samples";
+            return std::nullopt;
+        }
+        const vorbis_info* now = ov_info(&vf, link);
+        if (!now || now->channels != clip.channels || now->rate != clip.sampleRate) {
+            error = where + ": the channel count or sample rate changes inside the file";
+            return std::nullopt;
+        }
+        const size_t n = static_cast<size_t>(got) / 2;
+        if (clip.samples.size() + n > limit) {
+            error = where + ": longer than " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " seconds";
+            return std::nullopt;
+        }
+        const size_t old = clip.samples.size();
+        clip.samples.resize(old + n);
+        std::memcpy(clip.samples.data() + old, buffer, n * 2);
+    }
+    if (clip.samples.empty()) {
+        error = where + ": holds no sound";
+        return std::nullopt;
+    }
+    return clip;
+}
+
+std::optional<OggClip> decodeOggFile(const std::filesystem::path& file, const std::string& where,
+                                     std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = where + ": cannot be read";
+        return std::nullopt;
+    }
+    if (size > kMaxClipFileBytes) {
+        error = where + ": larger than " + std::to_string(kMaxClipFileBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = where + ": cannot be read";
+        return std::nullopt;
+    }
+    const std::string bytes = buf.str();
+    return decodeOgg(bytes, where, error);
+}
+
+}  // namespace pb
