@@ -42,6 +42,58 @@ long tellCb(void* user) {
 
 }  // namespace
 
+namespace {
+
+struct Closer {
+    OggVorbis_File* f;
+    ~Closer() { ov_clear(f); }
+};
+
+std::string checkLayout(const vorbis_info* info, const std::string& where) {
+    if (!info || info->channels < 1 || info->channels > 2) return where + ": expected one or two channels";
+    if (info->rate < 8000 || info->rate > 96000)
+        return where + ": sample rate " + std::to_string(info->rate) + " is outside 8000..96000";
+    return {};
+}
+
+std::optional<std::string> readAll(const std::filesystem::path& file, const std::string& where,
+                                   std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = where + ": cannot be read";
+        return std::nullopt;
+    }
+    if (size > kMaxClipFileBytes) {
+        error = where + ": larger than " + std::to_string(kMaxClipFileBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = where + ": cannot be read";
+        return std::nullopt;
+    }
+    return buf.str();
+}
+
+}  // namespace
+
+std::string probeOggFile(const std::filesystem::path& file, const std::string& where) {
+    std::string error;
+    auto bytes = readAll(file, where, error);
+    if (!bytes) return error;
+    Reader reader{*bytes};
+    OggVorbis_File vf;
+    const ov_callbacks callbacks{readCb, seekCb, nullptr, tellCb};
+    if (ov_test_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0)
+        return where + ": not an Ogg Vorbis file";
+    Closer closer{&vf};
+    if (ov_test_open(&vf) != 0) return where + ": not an Ogg Vorbis file";
+    return checkLayout(ov_info(&vf, -1), where);
+}
+
 std::optional<OggClip> decodeOgg(std::string_view bytes, const std::string& where, std::string& error) {
     Reader reader{bytes};
     OggVorbis_File vf;
@@ -50,17 +102,10 @@ std::optional<OggClip> decodeOgg(std::string_view bytes, const std::string& wher
         error = where + ": not an Ogg Vorbis file";
         return std::nullopt;
     }
-    struct Closer {
-        OggVorbis_File* f;
-        ~Closer() { ov_clear(f); }
-    } closer{&vf};
+    Closer closer{&vf};
     const vorbis_info* info = ov_info(&vf, -1);
-    if (!info || info->channels < 1 || info->channels > 2) {
-        error = where + ": expected one or two channels";
-        return std::nullopt;
-    }
-    if (info->rate < 8000 || info->rate > 96000) {
-        error = where + ": sample rate " + std::to_string(info ? info->rate : 0) + " is outside 8000..96000";
+    if (std::string why = checkLayout(info, where); !why.empty()) {
+        error = why;
         return std::nullopt;
     }
     OggClip clip;
@@ -100,25 +145,9 @@ std::optional<OggClip> decodeOgg(std::string_view bytes, const std::string& wher
 
 std::optional<OggClip> decodeOggFile(const std::filesystem::path& file, const std::string& where,
                                      std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = where + ": cannot be read";
-        return std::nullopt;
-    }
-    if (size > kMaxClipFileBytes) {
-        error = where + ": larger than " + std::to_string(kMaxClipFileBytes >> 20) + " MiB";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = where + ": cannot be read";
-        return std::nullopt;
-    }
-    const std::string bytes = buf.str();
-    return decodeOgg(bytes, where, error);
+    auto bytes = readAll(file, where, error);
+    if (!bytes) return std::nullopt;
+    return decodeOgg(*bytes, where, error);
 }
 
 }  // namespace pb

@@ -26,6 +26,8 @@ inline constexpr uintmax_t kMaxClipFileBytes = 32u << 20;
 
 // `where` names the data in the error ("content/audio/bark.ogg").
 std::optional<OggClip> decodeOgg(std::string_view bytes, const std::string& where, std::string& error);
+// Only the headers, as the content check reads every file: an empty error when they are sound.
+std::string probeOggFile(const std::filesystem::path& file, const std::string& where);
 std::optional<OggClip> decodeOggFile(const std::filesystem::path& file, const std::string& where,
                                      std::string& error);
 
