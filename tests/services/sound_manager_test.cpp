@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "app/runtime.h"
 #include "platform/audio/audio_source.h"
+#include "platform/ui/button.h"
 #include "test_world.h"
 
 namespace pb::game {
@@ -88,6 +90,33 @@ TEST(SoundManager, HitsOverlapAndAMissingClipOrSourcePlaysNothing) {
     Manager silent(false);
     silent.sounds->PlaySound("Bench");  // no source on the object: nothing to play on
     EXPECT_FALSE(silent.sounds->AS);
+}
+
+TEST(SoundManager, TheDogsBiteOnTheVillageBenchSoundsOfWood) {
+    test::TempDir dir;
+    app::RuntimeOptions o;
+    o.contentDir = app::defaultContentDir();
+    o.dataDir = dir.path();
+    o.echoLog = false;
+    app::Runtime rt(o);
+    rt.prefs().setInt("Tutorial", 1);
+    Engine& e = rt.engine();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) e.frame(1.f / 60);
+    };
+    rt.scenes().loadScene("GamePlay");
+    frames(30);
+    ASSERT_TRUE(e.find("Canvas/InstructionPanel/OkButton")->getComponent<Button>()->press());
+    frames(30);
+    GameObject* bench = e.find("Props/Bench_01");
+    ASSERT_TRUE(bench && SoundManager::ins && SoundManager::ins->AS);
+    GameObject* dog = e.find("Player");
+    dog->transform().setPosition(bench->transform().position() - Vec3{0, 0, 1.2f});
+    dog->transform().setRotation(Quat::identity());
+    frames(5);
+    rt.scriptedInput().pressKey(KeyCode::A);
+    frames(40);
+    EXPECT_EQ(SoundManager::ins->AS->lastPlayed(), "impact_wood");
 }
 
 }  // namespace
