@@ -104,22 +104,26 @@ OggClip tone() {
     return clip;
 }
 
-struct Setup {
+struct Hearing {
     Vec3 at{0, 0, 2};  // the camera looks along +z from the origin
     float listenerVolume = 1;
     float timeScale = 1;
     bool music = false;
     bool spatial = true;
     bool pauseWithTime = true;
+    float master = 1, musicLevel = 1, effects = 1;
 };
 
 // Plays the tone looping from `s.at` for a moment and returns what was written.
-Loudness listen(const Setup& s) {
+Loudness listen(const Hearing& s) {
     const fs::path& file = waveFile();
     test::TestWorld world;
     HeadlessApplication app(world.engine.log());
     app.listenerVolume = s.listenerVolume;
     world.engine.setService<Application>(&app);
+    AudioMix mix;
+    mix.set(s.master, s.musicLevel, s.effects);
+    world.engine.setService<AudioMix>(&mix);
     GameObject& cam = world.engine.createObject("Camera");
     cam.setTag("MainCamera");
     cam.addComponent<Camera>();
@@ -149,6 +153,7 @@ Loudness listen(const Setup& s) {
     }
     out = readLoudness(file);
     world.engine.setService<Application>(nullptr);
+    world.engine.setService<AudioMix>(nullptr);
     return out;
 }
 
@@ -169,12 +174,26 @@ TEST(OpenAlAudioDevice, AClipBesideTheListenerIsPannedToItsSide) {
     EXPECT_GT(left.left, left.right * 1.5);
 }
 
-TEST(OpenAlAudioDevice, ListenerVolumeScalesTheWholeMix) {
+TEST(OpenAlAudioDevice, ListenerVolumeAndTheMixLevelsScaleWhatIsHeard) {
     const Loudness full = listen({.at = {0, 0, 2}});
-    const Loudness quarter = listen({.at = {0, 0, 2}, .listenerVolume = 0.25f});
-    const Loudness muted = listen({.at = {0, 0, 2}, .listenerVolume = 0});
-    EXPECT_NEAR(quarter.both() / full.both(), 0.25, 0.05);
-    EXPECT_LT(muted.both(), 1);
+    struct Case {
+        const char* what;
+        Hearing setup;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"listener volume a quarter", {.at = {0, 0, 2}, .listenerVolume = 0.25f}, 0.25},
+        {"listener volume 0 (the hub's sound off)", {.at = {0, 0, 2}, .listenerVolume = 0}, 0},
+        {"master at half and listener at half",
+         {.at = {0, 0, 2}, .listenerVolume = 0.5f, .master = 0.5f},
+         0.25},
+        {"effects at half", {.at = {0, 0, 2}, .effects = 0.5f}, 0.5},
+        {"music at 0 leaves effects alone", {.at = {0, 0, 2}, .musicLevel = 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(listen(c.setup).both() / full.both(), c.ratio, 0.05);
+    }
 }
 
 TEST(OpenAlAudioDevice, StoppedTimeHoldsEffectsButNotMusic) {
