@@ -42,7 +42,7 @@ void readBalances(const nlohmann::json& j, StartingBalances& out, const std::str
 }
 
 std::vector<std::string> readConfig(const ContentLibrary& content, const std::filesystem::path& config,
-                                    StartingBalances& balances) {
+                                    StartingBalances& balances, ServiceSettings* services = nullptr) {
     std::vector<std::string> problems;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(config, ec)) {
@@ -60,8 +60,11 @@ std::vector<std::string> readConfig(const ContentLibrary& content, const std::fi
         return problems;
     }
     for (auto& [key, value] : j->items())
-        if (key != "wallet") problems.push_back(config.string() + ": " + key + ": not a setting of the game");
+        if (key != "wallet" && key != "services")
+            problems.push_back(config.string() + ": " + key + ": not a setting of the game");
     readBalances(*j, balances, config.string(), problems);
+    ServiceSettings ignored;
+    readServiceSettings(*j, services ? *services : ignored, config.string(), problems);
     return problems;
 }
 
@@ -88,6 +91,19 @@ StartingBalances startingBalances(const ContentLibrary& content,
     return balances;
 }
 
+ServiceSettings serviceSettings(const ContentLibrary& content,
+                                const std::optional<std::filesystem::path>& config, Log& log) {
+    ServiceSettings out;
+    std::vector<std::string> problems;
+    readServiceSettings(content.settings(), out, "content/project.json", problems);
+    for (auto& p : problems) log.warning(p);
+    if (config) {
+        StartingBalances ignored;
+        readConfig(content, *config, ignored, &out);
+    }
+    return out;
+}
+
 Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content_(options.contentDir) {
     engine_.log().setEcho(options.echoLog);
     for (auto& e : content_.settingsErrors()) engine_.log().error(e);
@@ -112,12 +128,41 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
+    web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());
+    engine_.setService<WebClient>(web_.get());
+    const ServiceSettings services = serviceSettings(content_, options.configFile, engine_.log());
+    startAnalytics(services);
+    notifications_ = std::make_unique<Notifications>(engine_, saved_->dataDir().path("notifications.json"));
+    updates_ = std::make_unique<AppUpdateService>(engine_.mainThreadQueueRef(), web_.get(),
+                                                  services.updateFeedUrl, PB_VERSION);
+    engine_.setService<AppUpdateService>(updates_.get());
+    const auto& settings = content_.settings();
+    if (settings.is_object() && settings.contains("productName") && settings["productName"].is_string())
+        application_.productName = settings["productName"].get<std::string>();
+}
+
+void Runtime::startAnalytics(const ServiceSettings& settings) {
+    try {
+        analyticsStore_ =
+            std::make_unique<AnalyticsStore>(saved_->dataDir().path("analytics.db"), engine_.log());
+    } catch (const Database::Error& e) {
+        // The game plays on; its events are then only on the timeline.
+        engine_.log().warning(std::string("analytics events are not kept: ") + e.what());
+    }
+    AnalyticsOptions o;
+    o.uploadUrl = settings.analyticsUploadUrl;
+    o.batchSize = settings.analyticsBatchSize;
+    analytics_ = std::make_unique<Analytics>(engine_, analyticsStore_.get(), web_.get(), o);
 }
 
 Runtime::~Runtime() {
     // The scene's components may still write saved values as they go; end them first.
     engine_.unloadScene(engine_.activeSceneId());
     engine_.unloadScene(Engine::kPersistentScene);
+    notifications_.reset();
+    analytics_.reset();
+    engine_.setService<AppUpdateService>(nullptr);
+    web_.reset();  // joins its workers; answers still queued are dropped with the engine
 }
 
 }  // namespace pb::app

@@ -7,16 +7,21 @@
 #include <string>
 
 #include "app/saved_state.h"
+#include "app/service_settings.h"
 #include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/navigation/physics_geometry_source.h"
+#include "platform/net/web_client.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/app_update.h"
 #include "platform/sdk/application.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 
 namespace pb {
@@ -58,6 +63,9 @@ class Runtime {
     ScriptedRewardedVideo& videos() { return videos_; }
     HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
+    Analytics& analytics() { return *analytics_; }
+    WebClient& web() { return *web_; }
+    Notifications& notifications() { return *notifications_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -75,6 +83,12 @@ class Runtime {
     HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<WebClient> web_;
+    std::unique_ptr<AnalyticsStore> analyticsStore_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<AppUpdateService> updates_;
+    void startAnalytics(const ServiceSettings& settings);
 };
 
 // What is wrong with a settings file given by --config (it must exist and hold only settings
