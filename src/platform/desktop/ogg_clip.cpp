@@ -25,21 +25,6 @@ size_t readCb(void* out, size_t size, size_t count, void* user) {
     return n;
 }
 
-int seekCb(void* user, ogg_int64_t offset, int whence) {
-    auto* r = static_cast<Reader*>(user);
-    ogg_int64_t base = whence == SEEK_SET   ? 0
-                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
-                                            : static_cast<ogg_int64_t>(r->data.size());
-    const ogg_int64_t to = base + offset;
-    if (to < 0 || to > static_cast<ogg_int64_t>(r->data.size())) return -1;
-    r->at = static_cast<size_t>(to);
-    return 0;
-}
-
-long tellCb(void* user) {
-    return static_cast<long>(static_cast<Reader*>(user)->at);
-}
-
 }  // namespace
 
 namespace {
@@ -86,7 +71,7 @@ std::string probeOggFile(const std::filesystem::path& file, const std::string& w
     if (!bytes) return error;
     Reader reader{*bytes};
     OggVorbis_File vf;
-    const ov_callbacks callbacks{readCb, seekCb, nullptr, tellCb};
+    const ov_callbacks callbacks{readCb, nullptr, nullptr, nullptr};
     if (ov_test_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0)
         return where + ": not an Ogg Vorbis file";
     Closer closer{&vf};
@@ -97,7 +82,9 @@ std::string probeOggFile(const std::filesystem::path& file, const std::string& w
 std::optional<OggClip> decodeOgg(std::string_view bytes, const std::string& where, std::string& error) {
     Reader reader{bytes};
     OggVorbis_File vf;
-    const ov_callbacks callbacks{readCb, seekCb, nullptr, tellCb};
+    // Read straight through, as a stream: a clip is decoded whole, so nothing needs seeking, and
+    // the library's scan of a seekable file's chained links is left out of reach of a bad file.
+    const ov_callbacks callbacks{readCb, nullptr, nullptr, nullptr};
     if (ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks) != 0) {
         error = where + ": not an Ogg Vorbis file";
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -202,6 +203,24 @@ TEST(OpenAlAudioDevice, StoppedTimeHoldsEffectsButNotMusic) {
         listen({.at = {0, 0, 2}, .timeScale = 0, .music = true, .spatial = false, .pauseWithTime = false});
     EXPECT_LT(effect.both(), 1);
     EXPECT_GT(music.both(), 200);
+}
+
+TEST(OpenAlAudioDevice, ClipsAreDecodedAtOpenAndABadFileIsLeftOutByName) {
+    waveFile();
+    test::TempDir dir;
+    fs::copy_file(fs::path(PB_CONTENT_DIR) / "audio" / "bark.ogg", dir.path() / "bark.ogg");
+    std::ofstream(dir.path() / "howl.ogg") << "OggS but not really";
+    test::TestWorld world;
+    OpenAlAudioDevice device(world.engine);
+    std::string error;
+    ASSERT_TRUE(device.open({.audioFolder = dir.path()}, error)) << error;
+    EXPECT_TRUE(device.hasClip("bark"));
+    EXPECT_FALSE(device.hasClip("howl"));
+    EXPECT_EQ(world.engine.service<AudioDevice>(), &device);
+    const auto& lines = world.engine.log().entries();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogEntry& e) {
+        return e.level == LogLevel::Error && e.text == "content/audio/howl.ogg: not an Ogg Vorbis file";
+    }));
 }
 
 }  // namespace
