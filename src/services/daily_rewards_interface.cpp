@@ -25,6 +25,13 @@ std::string clockText(long s) {
     return buf;
 }
 
+// The run's calendar, or the local clock's in a world without one.
+DailyRewardCalendar rewardsOf(Engine& engine) {
+    static const Calendar localClock;
+    auto* cal = engine.service<Calendar>();
+    return DailyRewardCalendar(engine.service<PrefStore>(), cal ? *cal : localClock);
+}
+
 }  // namespace
 
 void DailyRewardsInterface::Start() {
@@ -34,8 +41,7 @@ void DailyRewardsInterface::Start() {
 void DailyRewardsInterface::Update() {
     // The countdown changes once a second; the rest only on a claim.
     if (!textCountdown) return;
-    auto* cal = engine().service<Calendar>();
-    DailyRewardCalendar c(engine().service<PrefStore>(), cal ? *cal : Calendar());
+    DailyRewardCalendar c = rewardsOf(engine());
     if (c.canClaim()) return;
     const long s = DailyRewardCalendar::secondsToNextDay();
     if (s != shownSeconds_) {
@@ -45,9 +51,7 @@ void DailyRewardsInterface::Update() {
 }
 
 void DailyRewardsInterface::refresh() {
-    auto* cal = engine().service<Calendar>();
-    const Calendar fallback;
-    DailyRewardCalendar c(engine().service<PrefStore>(), cal ? *cal : fallback);
+    DailyRewardCalendar c = rewardsOf(engine());
     if (textDay) textDay->text = "Day " + std::to_string(c.dueDay());
     if (claimButton) claimButton->setActive(c.canClaim());
     if (textCountdown && c.canClaim()) textCountdown->text = "";
@@ -55,9 +59,7 @@ void DailyRewardsInterface::refresh() {
 }
 
 void DailyRewardsInterface::ClaimToday() {
-    auto* cal = engine().service<Calendar>();
-    const Calendar fallback;
-    DailyRewardCalendar c(engine().service<PrefStore>(), cal ? *cal : fallback);
+    DailyRewardCalendar c = rewardsOf(engine());
     const int day = c.claim();
     if (day == 0) {
         engine().log().info("daily reward already claimed today");
