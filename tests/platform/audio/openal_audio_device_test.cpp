@@ -38,6 +38,12 @@ const fs::path& waveFile() {
                             << (dir / "out.wav").string() << "\n";
         ::setenv("ALSOFT_CONF", conf.c_str(), 1);
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
+        static fs::path made;
+        made = dir;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(made, ec);
+        });
         return dir / "out.wav";
     }();
     return file;
