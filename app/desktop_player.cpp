@@ -15,6 +15,7 @@
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
+#include "platform/desktop/openal_audio_device.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/opengl/png_file.h"
@@ -254,6 +255,11 @@ int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOp
     }
     Presenter presenter(runtime.engine());
     presenter.setScreenSize(window.width(), window.height());
+    // No sound output is no reason to refuse the game: it plays on, silent.
+    OpenAlAudioDevice audio(runtime.engine());
+    OpenAlAudioDevice::Options ao;
+    ao.audioFolder = runtime.content().root() / "audio";
+    if (!audio.open(ao, error)) runtime.engine().log().warning("sound: " + error + "; playing silent");
     WindowDriver driver(runtime, window, renderer, presenter, desktop.frameCap);
     // Notifications that fall due while the game is open show on the desktop.
     DesktopNotifications notifier(wo.title);

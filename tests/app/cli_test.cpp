@@ -456,6 +456,12 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
         {"broken settings", "project.json", R"({"scenes": ["Map"], "tags": ["Crate")",
          "project.json: not valid JSON"},
         {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump", "scripts/demo.txt:2: unknown verb"},
+        {"sound with no file", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Dog", "components": [{"type": "AudioSource", "clip": "woof"}]}]})",
+         "scenes/Map.json: Dog: AudioSource.clip: no sound \"woof\": expected the file "
+         "content/audio/woof.ogg"},
+        {"sound file that is not Ogg Vorbis", "audio/woof.ogg", "RIFF....WAVEfmt ",
+         "audio/woof.ogg: not an Ogg Vorbis file"},
     };
     for (const auto& c : cases) {
         test::TempDir dir, data;
@@ -463,6 +469,7 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
         writeFile(root / "project.json", R"({"scenes": ["Map"], "tags": ["Crate"]})");
         writeFile(root / "scenes/Map.json",
                   R"({"scene": "Map", "objects": [{"name": "Box", "tag": "Crate"}]})");
+        std::filesystem::create_directories(root / "audio");
         std::string folder = root.string();
         if (*c.file)
             writeFile(root / c.file, c.text);
