@@ -18,6 +18,8 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/application.h"
 #include "platform/sdk/rewarded_video.h"
+#include "platform/audio/audio_mix.h"
+#include "platform/storage/player_options.h"
 
 namespace pb {
 class AnimatorControllerLibrary;
@@ -58,6 +60,10 @@ class Runtime {
     ScriptedRewardedVideo& videos() { return videos_; }
     HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
+    // The mix levels the settings set and the audio device plays by.
+    AudioMix& audioMix() { return mix_; }
+    // The player's settings and bindings: defaults in memory until a desktop run reads the config folder.
+    PlayerOptions& playerOptions() { return *playerOptions_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -74,6 +80,8 @@ class Runtime {
     ScriptedRewardedVideo videos_;
     HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
+    AudioMix mix_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<Input> input_;
 };
 
