@@ -441,12 +441,12 @@ int runCommands(int argc, char** argv) {
     if (check->parsed()) return checkContent(common);
 
     if (controls->parsed()) {
-        // Only the bindings file: a damaged one is kept aside and said so, as the game would.
+        // Only the bindings file, read and never changed: the game is the one to keep a damaged one aside.
         Log log;
         log.setEcho(false);
         const auto file = configFolder() / "controls.json";
         ControlBindings bindings;
-        const bool read = loadBindingsFile(file, bindings, log);
+        const bool read = loadBindingsFile(file, bindings, log, false);
         for (const auto& e : log.entries())
             if (e.level == LogLevel::Warning) std::cerr << "pawbound: " << e.text << "\n";
         std::cout << "# " << (read ? file.string() : "the default controls") << "\n" << bindings.describe();

@@ -229,7 +229,7 @@ std::filesystem::path keepConfigAside(const std::filesystem::path& file, std::st
     }
 }
 
-bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, Log& log) {
+bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, Log& log, bool keepDamagedAside) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return false;
     std::string error;
@@ -251,6 +251,10 @@ bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, L
         }
     }
     out.resetToDefaults();
+    if (!keepDamagedAside) {
+        log.warning(error + "; the game will keep it aside and use the default controls");
+        return false;
+    }
     std::string why;
     const auto aside = keepConfigAside(file, why);
     log.warning(error + "; " + (aside.empty() ? why : "kept as " + aside.string()) +

@@ -114,8 +114,10 @@ std::filesystem::path configFolder();
 
 // Reads `file` into `out`. A missing file leaves the defaults. A file that cannot be read is
 // renamed to `<file>.damaged-N` (the first free N), the defaults are used, and a warning naming
-// the file, the fault and where it went is logged. True when the file was read.
-bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, Log& log);
+// the file, the fault and where it went is logged. True when the file was read. A reader that only
+// shows the bindings passes `keepDamagedAside` false: the fault is logged and the file stays.
+bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, Log& log,
+                      bool keepDamagedAside = true);
 
 // A config file that cannot be read, kept aside as `<file>.damaged-N` (what the level-progress
 // files do); the new name, or empty with the reason in `why` when even that failed.
