@@ -328,9 +328,12 @@ void DeviceInput::update() {
     const auto& bindings = options_.bindings();
     std::set<std::string> buttons, commands;
     std::set<int> keys;
+    // The press of the menu means nothing until the d-pad has shown a focus.
+    const bool menu = menuActive && menuActive();
     for (size_t i = 0; i < actions.size(); ++i) {
         const ControlAction& a = actions[i];
         if (a.kind == ControlAction::Kind::Axis) continue;
+        if (!menu && std::string_view(a.target) == "MenuPress") continue;
         bool on = false;
         for (const auto& c : bindings.bound(i)) {
             if (claimed_.count({idOf(c).first * 16 + kClaimRemap, c.code})) continue;
