@@ -19,10 +19,10 @@
 #include "app/saved_state.h"
 #include "app/session_recorder.h"
 #include "game/quests/saved_keys.h"
-#include "platform/formats/level_progress_file.h"
-#include "platform/storage/atomic_file.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/formats/level_progress_file.h"
 #include "platform/input/control_bindings.h"
+#include "platform/storage/atomic_file.h"
 
 namespace pb::app {
 
@@ -316,13 +316,13 @@ int runCommands(int argc, char** argv) {
     app.add_option("--config", common.config, "Settings file (JSON) that overrides the project's")
         ->check(notEmpty);
     auto* seedOption = app.add_option("--seed", common.seed, "Seed of the random source")
-        ->check(CLI::Validator(
-            [](std::string& s) -> std::string {
-                return parseInteger(s, 0, std::numeric_limits<int64_t>::max())
-                           ? ""
-                           : "not a whole number of 0 or more";
-            },
-            "SEED"));
+                           ->check(CLI::Validator(
+                               [](std::string& s) -> std::string {
+                                   return parseInteger(s, 0, std::numeric_limits<int64_t>::max())
+                                              ? ""
+                                              : "not a whole number of 0 or more";
+                               },
+                               "SEED"));
 
     auto* play = app.add_subcommand("play", "Play the game");
     bool headless = false;
@@ -342,7 +342,8 @@ int runCommands(int argc, char** argv) {
                                : "not a number of seconds from 0 to 86400";
                 },
                 "SECONDS"));
-    auto* sceneOption = play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+    auto* sceneOption =
+        play->add_option("--scene", scene, "First scene (default: the first of the build list)");
     std::string date;
     play->add_option("--date", date, "The calendar day to play on, YYYY-MM-DD (default: today's)")
         ->check(CLI::Validator(
@@ -352,10 +353,11 @@ int runCommands(int argc, char** argv) {
             "DATE"));
     DesktopOptions desktop;
     bool noVsync = false;
-    auto* widthOption =
-        play->add_option("--width", desktop.width, "Window width (default: the settings')")->check(CLI::Range(64, 16384));
-    auto* heightOption = play->add_option("--height", desktop.height, "Window height (default: the settings')")
-                             ->check(CLI::Range(64, 16384));
+    auto* widthOption = play->add_option("--width", desktop.width, "Window width (default: the settings')")
+                            ->check(CLI::Range(64, 16384));
+    auto* heightOption =
+        play->add_option("--height", desktop.height, "Window height (default: the settings')")
+            ->check(CLI::Range(64, 16384));
     play->add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 toggles)");
     play->add_flag("--no-vsync", noVsync, "Do not wait for the screen's refresh");
     play->add_option("--frame-cap", desktop.frameCap, "Frames a second at most, 0 for no cap")
@@ -408,10 +410,11 @@ int runCommands(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11 would say only that a command is required or an argument was not expected.
-        const auto words = plainWords(
-            argc, argv,
-            {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene", "--type",
-             "--world", "--import", "--date", "--width", "--height", "--frame-cap", "--at", "--out", "--size", "--record"});
+        const auto words =
+            plainWords(argc, argv,
+                       {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene",
+                        "--type", "--world", "--import", "--date", "--width", "--height", "--frame-cap",
+                        "--at", "--out", "--size", "--record"});
         if (!play->parsed() && !screenshot->parsed() && !prefs->parsed() && !check->parsed() &&
             !progress->parsed() && !controls->parsed() && !words.empty()) {
             std::cerr << "pawbound: unknown command \"" << words[0]
@@ -495,7 +498,8 @@ int runCommands(int argc, char** argv) {
         else if (window)
             options.seconds = kMaxScriptSeconds;
         if (!recordFile.empty() && !window) {
-            std::cerr << "pawbound: --record writes what a person does in the window; there is no window to play in\n";
+            std::cerr << "pawbound: --record writes what a person does in the window; there is no window to "
+                         "play in\n";
             return kUsage;
         }
         if (!scriptFile.empty()) {
@@ -510,7 +514,8 @@ int runCommands(int argc, char** argv) {
         Common started = common;
         if (options.script) {
             if (auto s = options.script->start("seed"); s && !seedOption->count())
-                started.seed = static_cast<uint64_t>(*parseInteger(*s, 0, std::numeric_limits<int64_t>::max()));
+                started.seed =
+                    static_cast<uint64_t>(*parseInteger(*s, 0, std::numeric_limits<int64_t>::max()));
             if (auto s = options.script->start("scene"); s && !sceneOption->count()) scene = *s;
         }
         options.startScene = scene;

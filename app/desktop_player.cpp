@@ -1,22 +1,21 @@
 #include "app/desktop_player.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ostream>
 #include <thread>
 
-#include <SDL.h>
-
 #include "game/quests/quest_manager.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/desktop/dev_overlay.h"
+#include "platform/desktop/device_input.h"
 #include "platform/input/input_change.h"
 #include "platform/input/scripted_input_source.h"
-
-#include "platform/desktop/desktop_window.h"
-#include "platform/desktop/device_input.h"
-#include "platform/desktop/dev_overlay.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/opengl/png_file.h"
 #include "platform/render/presenter.h"
@@ -175,10 +174,16 @@ class WindowDriver : public FrameDriver {
         if (all.empty()) return;
         const RenderWidget* from = focused();
         if (!from) {
-            // The first press shows where the focus starts: the top-left-most button.
+            // The first press shows where the focus starts: the button nearest the middle of the
+            // screen, where a panel waiting for an answer sits, rather than the ones at the edges.
+            const float mx = static_cast<float>(presenter_.snapshot().width) / 2;
+            const float my = static_cast<float>(presenter_.snapshot().height) / 2;
+            auto away = [&](const RenderWidget* w) {
+                return std::hypot(w->rect.x + w->rect.width / 2 - mx, w->rect.y + w->rect.height / 2 - my);
+            };
             const RenderWidget* best = all.front();
             for (const RenderWidget* w : all)
-                if (w->rect.y + w->rect.x * 0.25f < best->rect.y + best->rect.x * 0.25f) best = w;
+                if (away(w) < away(best)) best = w;
             focus_ = best->path;
             return;
         }
@@ -213,10 +218,10 @@ class WindowDriver : public FrameDriver {
         const GuiRect r = w->rect;
         const float t = 3;
         const Vec3 c{1, 0.85f, 0.2f};
-        for (const GuiRect& edge : {GuiRect{r.x - t, r.y - t, r.width + 2 * t, t},
-                                    GuiRect{r.x - t, r.y + r.height, r.width + 2 * t, t},
-                                    GuiRect{r.x - t, r.y, t, r.height}, GuiRect{r.x + r.width, r.y, t, r.height}})
-        {
+        for (const GuiRect& edge :
+             {GuiRect{r.x - t, r.y - t, r.width + 2 * t, t},
+              GuiRect{r.x - t, r.y + r.height, r.width + 2 * t, t}, GuiRect{r.x - t, r.y, t, r.height},
+              GuiRect{r.x + r.width, r.y, t, r.height}}) {
             DrawCommand box;
             box.rect = edge;
             box.color = c;

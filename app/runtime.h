@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/saved_state.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -18,7 +19,6 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/application.h"
 #include "platform/sdk/rewarded_video.h"
-#include "platform/audio/audio_mix.h"
 #include "platform/storage/player_options.h"
 
 namespace pb {

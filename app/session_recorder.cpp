@@ -40,18 +40,30 @@ std::string scriptLine(double t, const InputChange& c) {
     const std::string key(keyName(c.key));
     const std::string pixel = number(c.x, 0) + " " + number(c.y, 0);
     switch (c.kind) {
-        case K::Axis: return at + "axis " + word(c.name) + " " + number(c.value, 3);
-        case K::ButtonDown: return at + "button " + word(c.name) + " down";
-        case K::ButtonUp: return at + "button " + word(c.name) + " up";
-        case K::KeyDown: return at + "key " + key + " down";
-        case K::KeyUp: return at + "key " + key + " up";
-        case K::PointerDown: return at + "pointer " + std::to_string(c.index) + " down";
-        case K::PointerUp: return at + "pointer " + std::to_string(c.index) + " up";
-        case K::PointerMove: return at + "pointer move " + pixel;
-        case K::TouchBegin: return at + "touch " + std::to_string(c.index) + " begin " + pixel;
-        case K::TouchMove: return at + "touch " + std::to_string(c.index) + " move " + pixel;
-        case K::TouchEnd: return at + "touch " + std::to_string(c.index) + " end";
-        case K::Command: return {};
+        case K::Axis:
+            return at + "axis " + word(c.name) + " " + number(c.value, 3);
+        case K::ButtonDown:
+            return at + "button " + word(c.name) + " down";
+        case K::ButtonUp:
+            return at + "button " + word(c.name) + " up";
+        case K::KeyDown:
+            return at + "key " + key + " down";
+        case K::KeyUp:
+            return at + "key " + key + " up";
+        case K::PointerDown:
+            return at + "pointer " + std::to_string(c.index) + " down";
+        case K::PointerUp:
+            return at + "pointer " + std::to_string(c.index) + " up";
+        case K::PointerMove:
+            return at + "pointer move " + pixel;
+        case K::TouchBegin:
+            return at + "touch " + std::to_string(c.index) + " begin " + pixel;
+        case K::TouchMove:
+            return at + "touch " + std::to_string(c.index) + " move " + pixel;
+        case K::TouchEnd:
+            return at + "touch " + std::to_string(c.index) + " end";
+        case K::Command:
+            return {};
     }
     return {};
 }

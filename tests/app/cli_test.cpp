@@ -579,9 +579,11 @@ TEST(PlayCommand, AScriptsSeedAndSceneStartTheRunUnlessTheCommandLineSaysOtherwi
     EXPECT_NE(run("--seed 1 --script " + script.string(), "d"), seeded) << "--seed wins over the script's";
     EXPECT_NE(seeded.find("end: scene"), std::string::npos) << seeded;
 
-    std::ofstream(dir.path() / "scene.txt") << "at 0 scene LevelSelection\nat 0.1 expect scene LevelSelection\n";
+    std::ofstream(dir.path() / "scene.txt")
+        << "at 0 scene LevelSelection\nat 0.1 expect scene LevelSelection\n";
     const std::string sceneScript = (dir.path() / "scene.txt").string();
-    EXPECT_EQ(cli({"play", "--headless", "--script", sceneScript, "--data-dir", (dir.path() / "e").string()}), 0);
+    EXPECT_EQ(cli({"play", "--headless", "--script", sceneScript, "--data-dir", (dir.path() / "e").string()}),
+              0);
     EXPECT_EQ(cli({"play", "--headless", "--script", sceneScript, "--scene", "MainMenu", "--data-dir",
                    (dir.path() / "f").string()}),
               1);

@@ -84,21 +84,27 @@ TEST(DeviceInput, KeyboardAndMouseGiveTheScriptLinesOfTheSameInput) {
         {"walk forward and right",
          {keyEvent(SDLK_w, true), keyEvent(SDLK_d, true)},
          {"at 1 axis Horizontal 1", "at 1 axis Vertical 1"}},
-        {"let go of both", {keyEvent(SDLK_w, false), keyEvent(SDLK_d, false)},
+        {"let go of both",
+         {keyEvent(SDLK_w, false), keyEvent(SDLK_d, false)},
          {"at 1 axis Horizontal 0", "at 1 axis Vertical 0"}},
         {"jump", {keyEvent(SDLK_SPACE, true)}, {"at 1 button Jump down"}},
         {"land", {keyEvent(SDLK_SPACE, false)}, {"at 1 button Jump up"}},
         // The attack and the run toggle are keys the game reads; J and R make them.
-        {"attack tapped within a frame", {keyEvent(SDLK_j, true), keyEvent(SDLK_j, false)},
+        {"attack tapped within a frame",
+         {keyEvent(SDLK_j, true), keyEvent(SDLK_j, false)},
          {"at 1 key A down", "at 1 key A up"}},
         {"run toggle", {keyEvent(SDLK_r, true)}, {"at 1 key R down"}},
-        {"cast with the right button", {keyEvent(SDLK_r, false), mouseButton(SDL_BUTTON_RIGHT, true, 100, 20)},
+        {"cast with the right button",
+         {keyEvent(SDLK_r, false), mouseButton(SDL_BUTTON_RIGHT, true, 100, 20)},
          {"at 1 key R up", "at 1 pointer move 100 700", "at 1 pointer 1 down", "at 1 button Fire2 down"}},
-        {"drag to turn the camera", {mouseMotion(110, 25, 10, 5)},
+        {"drag to turn the camera",
+         {mouseMotion(110, 25, 10, 5)},
          {"at 1 axis \"Mouse X\" 1", "at 1 axis \"Mouse Y\" -0.5", "at 1 pointer move 110 695"}},
-        {"the camera stops with the mouse", {mouseButton(SDL_BUTTON_RIGHT, false, 110, 25)},
+        {"the camera stops with the mouse",
+         {mouseButton(SDL_BUTTON_RIGHT, false, 110, 25)},
          {"at 1 pointer 1 up", "at 1 button Fire2 up", "at 1 axis \"Mouse X\" 0", "at 1 axis \"Mouse Y\" 0"}},
-        {"a left click is a finger too", {mouseButton(SDL_BUTTON_LEFT, true, 110, 25)},
+        {"a left click is a finger too",
+         {mouseButton(SDL_BUTTON_LEFT, true, 110, 25)},
          {"at 1 pointer 0 down", "at 1 touch 0 begin 110 695"}},
         {"lifted", {mouseButton(SDL_BUTTON_LEFT, false, 110, 25)}, {"at 1 pointer 0 up", "at 1 touch 0 end"}},
     };
@@ -183,7 +189,9 @@ class VirtualPad {
     ~VirtualPad() { unplug(); }
     bool ok() const { return stick_ != nullptr; }
     void axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(stick_, a, v); }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0); }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(stick_, b, down ? 1 : 0);
+    }
     void unplug() {
         if (!stick_) return;
         SDL_JoystickClose(stick_);

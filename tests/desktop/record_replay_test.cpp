@@ -83,15 +83,33 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
         int frame = 0;
         desktop.feedEvents = [&](double) {
             switch (++frame) {
-                case 89: dogBefore = dogPosition(); break;
-                case 90: key(SDLK_w, true); break;
-                case 150: key(SDLK_d, true); break;
-                case 170: key(SDLK_d, false); break;
-                case 200: key(SDLK_w, false); break;
-                case 210: key(SDLK_SPACE, true); break;
-                case 212: key(SDLK_SPACE, false); break;
-                case 220: key(SDLK_j, true); break;
-                case 221: key(SDLK_j, false); break;
+                case 89:
+                    dogBefore = dogPosition();
+                    break;
+                case 90:
+                    key(SDLK_w, true);
+                    break;
+                case 150:
+                    key(SDLK_d, true);
+                    break;
+                case 170:
+                    key(SDLK_d, false);
+                    break;
+                case 200:
+                    key(SDLK_w, false);
+                    break;
+                case 210:
+                    key(SDLK_SPACE, true);
+                    break;
+                case 212:
+                    key(SDLK_SPACE, false);
+                    break;
+                case 220:
+                    key(SDLK_j, true);
+                    break;
+                case 221:
+                    key(SDLK_j, false);
+                    break;
                 case 230: {
                     SDL_Event e{};
                     e.type = SDL_MOUSEBUTTONDOWN;
@@ -119,7 +137,8 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
                     push(e);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         };
         std::ostringstream out, err;
@@ -131,8 +150,8 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
     std::ifstream in(file);
     std::stringstream recorded;
     recorded << in.rdbuf();
-    for (const char* line : {"at 0 seed 5", "at 1.483333 axis Vertical 1", "at 3.65 key A down", "at 3.666667 key A up",
-                             "button Jump down", "axis \"Mouse X\" 4", "at 4.5 quit"})
+    for (const char* line : {"at 0 seed 5", "at 1.483333 axis Vertical 1", "at 3.65 key A down",
+                             "at 3.666667 key A up", "button Jump down", "axis \"Mouse X\" 4", "at 4.5 quit"})
         EXPECT_NE(recorded.str().find(line), std::string::npos) << line << " in\n" << recorded.str();
 
     auto script = app::loadScript(file, error);
@@ -149,6 +168,104 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
     EXPECT_GT((liveDog - dogBefore).length(), 1) << "the keys walked the dog";
     EXPECT_NEAR(replayDog.x, liveDog.x, 1e-4);
     EXPECT_NEAR(replayDog.z, liveDog.z, 1e-4);
+}
+
+// A gamepad plugged in during play: start pauses and resumes through the pause panel's buttons,
+// the north button howls through the howl button, and the d-pad walks the buttons on screen for
+// the south button to press; each of those presses goes into the recording as the press it was.
+TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
+    test::TempDir dir;
+    std::string error;
+    app::Runtime rt(runtimeOptions(dir.path() / "data"));
+    app::SessionRecorder recorder;
+    ASSERT_TRUE(recorder.open(dir.path() / "pad.txt", error)) << error;
+    auto played = app::parseScript(
+        "at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n", "pad",
+        error);
+    ASSERT_TRUE(played) << error;
+    app::HeadlessOptions options;
+    options.script = played;
+    options.seconds = 4;
+    app::DesktopOptions desktop;
+    desktop.hidden = true;
+    desktop.vsync = false;
+    desktop.frameCap = 0;
+    desktop.fixedStep = true;
+    desktop.recorder = &recorder;
+    int index = -1;
+    SDL_Joystick* pad = nullptr;
+    auto button = [&](SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(pad, b, down ? 1 : 0);
+    };
+    int frame = 0;
+    desktop.feedEvents = [&](double) {
+        switch (++frame) {
+            case 80:
+                index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
+                pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+                break;
+            case 90:
+                button(SDL_CONTROLLER_BUTTON_Y, true);
+                break;
+            case 92:
+                button(SDL_CONTROLLER_BUTTON_Y, false);
+                break;
+            case 100:
+                button(SDL_CONTROLLER_BUTTON_START, true);
+                break;
+            case 102:
+                button(SDL_CONTROLLER_BUTTON_START, false);
+                break;
+            case 110:
+                button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+                break;
+            case 112:
+                button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+                break;
+            case 114:
+                button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+                break;
+            case 116:
+                button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+                break;
+            case 120:
+                button(SDL_CONTROLLER_BUTTON_A, true);
+                break;
+            case 122:
+                button(SDL_CONTROLLER_BUTTON_A, false);
+                break;
+            case 140:
+                button(SDL_CONTROLLER_BUTTON_START, true);
+                break;
+            case 142:
+                button(SDL_CONTROLLER_BUTTON_START, false);
+                break;
+            default:
+                break;
+        }
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(app::runDesktop(rt, options, desktop, out, err), 0) << err.str() << out.str();
+    ASSERT_TRUE(pad) << SDL_GetError();
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    ASSERT_TRUE(recorder.finish(rt.engine().time().unscaledTime, error)) << error;
+    const std::string live = out.str();
+    const auto at = [&](const std::string& line) { return live.find(line); };
+    EXPECT_NE(at("pressed Canvas/GameBtns/HowlButton"), std::string::npos) << live;
+    const size_t paused = at("pressed Canvas/GameBtns/PauseButton");
+    ASSERT_NE(paused, std::string::npos) << live;
+    // The d-pad's first press shows the focus on the panel in the middle (Resume), the next walks
+    // up to Settings, and the south button presses it without jumping.
+    const size_t walked = live.find("pressed Canvas/PausePanel/SettingsButton", paused);
+    EXPECT_NE(walked, std::string::npos) << live;
+    EXPECT_NE(live.find("pressed Canvas/PausePanel/ResumeButton", walked), std::string::npos) << live;
+    std::ifstream in(dir.path() / "pad.txt");
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    EXPECT_NE(recorded.str().find("press Canvas/GameBtns/PauseButton"), std::string::npos) << recorded.str();
+    EXPECT_EQ(recorded.str().find("button Jump"), std::string::npos) << recorded.str();
 }
 
 }  // namespace

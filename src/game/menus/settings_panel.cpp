@@ -59,7 +59,8 @@ void SettingsPanel::Resolution(int step) {
         size_t at = 0;
         for (size_t i = 0; i < sizes.size(); ++i)
             if (std::abs(sizes[i].first - s.width) < std::abs(sizes[at].first - s.width)) at = i;
-        const int next = std::clamp(static_cast<int>(at) + clampStep(step), 0, static_cast<int>(sizes.size()) - 1);
+        const int next =
+            std::clamp(static_cast<int>(at) + clampStep(step), 0, static_cast<int>(sizes.size()) - 1);
         s.width = sizes[static_cast<size_t>(next)].first;
         s.height = sizes[static_cast<size_t>(next)].second;
     });
@@ -79,8 +80,9 @@ void SettingsPanel::ToggleShadows() {
 void SettingsPanel::DrawDistance(int step) {
     if (PlayerOptions* o = options())
         o->change([step](PlayerSettings& s) {
-            s.drawDistance = std::round(s.drawDistance / kDrawDistanceStep + static_cast<float>(clampStep(step))) *
-                             kDrawDistanceStep;
+            s.drawDistance =
+                std::round(s.drawDistance / kDrawDistanceStep + static_cast<float>(clampStep(step))) *
+                kDrawDistanceStep;
         });
     changed("draw distance");
 }
@@ -146,7 +148,8 @@ void SettingsPanel::Refresh() {
     show(invertText, onOff(s.invertCamera));
     const size_t a = static_cast<size_t>(action_);
     show(actionText, controlActions()[a].name);
-    show(bindingText, o->remapping() == a ? std::string("Press a key or button...") : o->bindings().describe(a));
+    show(bindingText,
+         o->remapping() == a ? std::string("Press a key or button...") : o->bindings().describe(a));
 }
 
 static const bool settingsPanelRegistered =

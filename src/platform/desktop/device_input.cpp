@@ -19,54 +19,93 @@ std::pair<int, int> idOf(const PhysicalControl& c) {
 }
 
 std::optional<KeyCode> keyOf(SDL_Keycode sym) {
-    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
     if (sym >= SDLK_0 && sym <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
     if (sym >= SDLK_F1 && sym <= SDLK_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
     switch (sym) {
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_INSERT: return KeyCode::Insert;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_PAGEUP: return KeyCode::PageUp;
-        case SDLK_PAGEDOWN: return KeyCode::PageDown;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        default: return std::nullopt;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_INSERT:
+            return KeyCode::Insert;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<PadButton> padButtonOf(int b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::Up;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::Down;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::Left;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::Right;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::Right;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -110,6 +149,9 @@ DeviceInput::~DeviceInput() {
 
 bool DeviceInput::startControllers() {
     if (controllersStarted_) return true;
+    // SDL drops pad input while no window of ours has the focus; the game pauses then anyway, and
+    // a hidden window (pictures, tests) must still hear its pad.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     controllersStarted_ = true;
     // The ones already plugged in are also announced as added; handle() opens each once.
@@ -130,16 +172,21 @@ bool DeviceInput::padHeld(PadButton b) const {
 float DeviceInput::padDirection(const PadDirection& d) const {
     float best = 0;
     for (const auto& [id, pad] : pads_)
-        best = std::max(best, pad.sticks[static_cast<size_t>(d.stick * 2 + d.axis)] * static_cast<float>(d.sign));
+        best = std::max(best,
+                        pad.sticks[static_cast<size_t>(d.stick * 2 + d.axis)] * static_cast<float>(d.sign));
     return best;
 }
 
 bool DeviceInput::held(const PhysicalControl& c) const {
     switch (c.kind) {
-        case PhysicalControl::Kind::Key: return keys_.count(c.code) > 0;
-        case PhysicalControl::Kind::Mouse: return c.code >= 0 && c.code < 3 && mouse_[static_cast<size_t>(c.code)];
-        case PhysicalControl::Kind::PadButton: return padHeld(static_cast<PadButton>(c.code));
-        case PhysicalControl::Kind::PadStick: return padDirection(c.direction()) >= kPressed;
+        case PhysicalControl::Kind::Key:
+            return keys_.count(c.code) > 0;
+        case PhysicalControl::Kind::Mouse:
+            return c.code >= 0 && c.code < 3 && mouse_[static_cast<size_t>(c.code)];
+        case PhysicalControl::Kind::PadButton:
+            return padHeld(static_cast<PadButton>(c.code));
+        case PhysicalControl::Kind::PadStick:
+            return padDirection(c.direction()) >= kPressed;
     }
     return false;
 }
@@ -180,7 +227,8 @@ void DeviceInput::setPadStick(int id, int index, float value) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
     std::array<bool, 8> before{};
-    for (int code = 0; code < 8; ++code) before[static_cast<size_t>(code)] = held({PhysicalControl::Kind::PadStick, code});
+    for (int code = 0; code < 8; ++code)
+        before[static_cast<size_t>(code)] = held({PhysicalControl::Kind::PadStick, code});
     it->second.sticks[static_cast<size_t>(index)] = value;
     for (int code = 0; code < 8; ++code) {
         const PhysicalControl c{PhysicalControl::Kind::PadStick, code};
@@ -209,13 +257,14 @@ void DeviceInput::handle(const SDL_Event& e) {
             mouseDx_ += static_cast<float>(e.motion.xrel) * pixelsPerUnit_;
             mouseDy_ -= static_cast<float>(e.motion.yrel) * pixelsPerUnit_;
             pointerX_ = quantizePixel(static_cast<float>(e.motion.x) * pixelsPerUnit_);
-            pointerY_ = quantizePixel(static_cast<float>(drawableHeight_) - static_cast<float>(e.motion.y) * pixelsPerUnit_);
+            pointerY_ = quantizePixel(static_cast<float>(drawableHeight_) -
+                                      static_cast<float>(e.motion.y) * pixelsPerUnit_);
             pointerMoved_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                          : e.button.button == SDL_BUTTON_RIGHT ? 1
+            const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 1
                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                  : -1;
             if (b < 0) break;
@@ -223,14 +272,16 @@ void DeviceInput::handle(const SDL_Event& e) {
             if (mouse_[static_cast<size_t>(b)] == down) break;
             mouse_[static_cast<size_t>(b)] = down;
             const float x = quantizePixel(static_cast<float>(e.button.x) * pixelsPerUnit_);
-            const float y = quantizePixel(static_cast<float>(drawableHeight_) - static_cast<float>(e.button.y) * pixelsPerUnit_);
+            const float y = quantizePixel(static_cast<float>(drawableHeight_) -
+                                          static_cast<float>(e.button.y) * pixelsPerUnit_);
             if (x != pointerX_ || y != pointerY_) {
                 pointerX_ = x;
                 pointerY_ = y;
                 changes_.push_back(make(InputChange::Kind::PointerMove, {}, KeyCode::None, 0, 0, x, y));
                 pointerMoved_ = false;
             }
-            changes_.push_back(make(down ? InputChange::Kind::PointerDown : InputChange::Kind::PointerUp, {}, KeyCode::None, b));
+            changes_.push_back(make(down ? InputChange::Kind::PointerDown : InputChange::Kind::PointerUp, {},
+                                    KeyCode::None, b));
             // The primary button is also a finger, so what reads touches (tapping a creature)
             // works with the mouse.
             if (b == 0 && down && !fingerDown_) {
@@ -241,13 +292,16 @@ void DeviceInput::handle(const SDL_Event& e) {
                 fingerDown_ = false;
             }
             const PhysicalControl c = PhysicalControl::mouse(b);
-            if (down) controlDown(c);
-            else controlUp(c);
+            if (down)
+                controlDown(c);
+            else
+                controlUp(c);
             update();
             break;
         }
         case SDL_MOUSEWHEEL:
-            wheel_ += static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+            wheel_ +=
+                static_cast<float>(e.wheel.y) * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
             break;
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
@@ -264,7 +318,8 @@ void DeviceInput::handle(const SDL_Event& e) {
             auto it = pads_.find(e.cdevice.which);
             if (it == pads_.end()) break;
             // What it held is let go, as if every control were released at once.
-            for (int b = 0; b < kPadButtonCount; ++b) setPadButton(it->first, static_cast<PadButton>(b), false);
+            for (int b = 0; b < kPadButtonCount; ++b)
+                setPadButton(it->first, static_cast<PadButton>(b), false);
             for (int s = 0; s < 4; ++s) setPadStick(it->first, s, 0);
             SDL_GameControllerClose(it->second.controller);
             pads_.erase(it);
@@ -279,17 +334,26 @@ void DeviceInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: {
             const float v = axisValue(e.caxis.value);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: setPadStick(e.caxis.which, 0, v); break;
-                case SDL_CONTROLLER_AXIS_LEFTY: setPadStick(e.caxis.which, 1, -v); break;
-                case SDL_CONTROLLER_AXIS_RIGHTX: setPadStick(e.caxis.which, 2, v); break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: setPadStick(e.caxis.which, 3, -v); break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    setPadStick(e.caxis.which, 0, v);
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    setPadStick(e.caxis.which, 1, -v);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    setPadStick(e.caxis.which, 2, v);
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    setPadStick(e.caxis.which, 3, -v);
+                    break;
                 case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
                     setPadButton(e.caxis.which, PadButton::LeftTrigger, v >= kPressed);
                     break;
                 case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
                     setPadButton(e.caxis.which, PadButton::RightTrigger, v >= kPressed);
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         }
@@ -352,7 +416,8 @@ void DeviceInput::update() {
     for (int k : keysOut_)
         if (!keys.count(k)) changes_.push_back(make(InputChange::Kind::KeyUp, {}, static_cast<KeyCode>(k)));
     for (int k : keys)
-        if (!keysOut_.count(k)) changes_.push_back(make(InputChange::Kind::KeyDown, {}, static_cast<KeyCode>(k)));
+        if (!keysOut_.count(k))
+            changes_.push_back(make(InputChange::Kind::KeyDown, {}, static_cast<KeyCode>(k)));
     for (const auto& c : commands)
         if (!commands_.count(c)) changes_.push_back(make(InputChange::Kind::Command, c));
     buttons_ = std::move(buttons);
@@ -365,7 +430,8 @@ std::vector<InputChange> DeviceInput::takeChanges() {
     const auto& bindings = options_.bindings();
     // Per axis, the pushes of the keyboard, the mouse and the gamepads, each kept within -1..1.
     std::map<std::string, std::array<float, 3>> push;
-    for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"}) push[name] = {};
+    for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
+        push[name] = {};
     for (size_t i = 0; i < actions.size(); ++i) {
         const ControlAction& a = actions[i];
         if (a.kind != ControlAction::Kind::Axis) continue;
@@ -400,8 +466,11 @@ std::vector<InputChange> DeviceInput::takeChanges() {
         axes_[name] = v;
     }
     if (pointerMoved_) {
-        changes_.push_back(make(InputChange::Kind::PointerMove, {}, KeyCode::None, 0, 0, pointerX_, pointerY_));
-        if (fingerDown_) changes_.push_back(make(InputChange::Kind::TouchMove, {}, KeyCode::None, 0, 0, pointerX_, pointerY_));
+        changes_.push_back(
+            make(InputChange::Kind::PointerMove, {}, KeyCode::None, 0, 0, pointerX_, pointerY_));
+        if (fingerDown_)
+            changes_.push_back(
+                make(InputChange::Kind::TouchMove, {}, KeyCode::None, 0, 0, pointerX_, pointerY_));
         pointerMoved_ = false;
     }
     mouseDx_ = mouseDy_ = wheel_ = 0;

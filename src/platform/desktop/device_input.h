@@ -81,7 +81,7 @@ class DeviceInput {
     PlayerOptions& options_;
     bool controllersStarted_ = false;
     std::map<int, Pad> pads_;  // by joystick instance id
-    std::set<int> keys_;        // KeyCodes held
+    std::set<int> keys_;       // KeyCodes held
     std::array<bool, 3> mouse_{};
     std::set<std::pair<int, int>> claimed_;  // controls a remap or the menu took until let go
     int drawableHeight_ = 720;

@@ -1,9 +1,8 @@
 #include "platform/input/control_bindings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
@@ -188,7 +187,8 @@ bool ControlBindings::fromJson(const std::string& text, const std::string& fileN
         for (const auto& c : controls) {
             auto control = c.is_string() ? controlFromName(c.get<std::string>()) : std::nullopt;
             if (!control) {
-                error = fileName + ": \"" + name + "\": " + c.dump() + " is not a key, mouse or gamepad control";
+                error =
+                    fileName + ": \"" + name + "\": " + c.dump() + " is not a key, mouse or gamepad control";
                 return false;
             }
             list.push_back(*control);
@@ -229,7 +229,8 @@ std::filesystem::path keepConfigAside(const std::filesystem::path& file, std::st
     }
 }
 
-bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, Log& log, bool keepDamagedAside) {
+bool loadBindingsFile(const std::filesystem::path& file, ControlBindings& out, Log& log,
+                      bool keepDamagedAside) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return false;
     std::string error;

@@ -72,7 +72,7 @@ std::optional<PhysicalControl> controlFromName(std::string_view name);
 // or a command the desktop carries out on the interface (press the howl button, pause...).
 struct ControlAction {
     enum class Kind { Axis, Button, Key, Command };
-    const char* name;   // in the file and the panel
+    const char* name;  // in the file and the panel
     Kind kind;
     const char* target;  // axis, button or command name; empty for a key
     float sign;          // axes: the direction this action pushes

@@ -201,8 +201,7 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
         Component* comp = c.get();
         if (auto* mr = exact<MeshRenderer>(comp)) {
             s.objects.push_back({place(mr->center, Quat::identity(), mr->size), mr->mesh,
-                                 surface(mr->color, mr->material.get()),
-                                 go.layer(), id, mr->castShadows});
+                                 surface(mr->color, mr->material.get()), go.layer(), id, mr->castShadows});
             drawn = true;
         } else if (auto* cam = exact<Camera>(comp)) {
             RenderCamera rc;

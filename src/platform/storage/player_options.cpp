@@ -19,9 +19,10 @@ void keepInRange(PlayerSettings& s) {
     const PlayerSettings d;
     s.width = std::clamp(s.width, PlayerSettings::kMinSide, PlayerSettings::kMaxSide);
     s.height = std::clamp(s.height, 480, PlayerSettings::kMaxSide);
-    s.drawDistance = std::isfinite(s.drawDistance) ? std::clamp(s.drawDistance, PlayerSettings::kMinDrawDistance,
-                                                                PlayerSettings::kMaxDrawDistance)
-                                                   : d.drawDistance;
+    s.drawDistance =
+        std::isfinite(s.drawDistance)
+            ? std::clamp(s.drawDistance, PlayerSettings::kMinDrawDistance, PlayerSettings::kMaxDrawDistance)
+            : d.drawDistance;
     s.masterVolume = level(s.masterVolume, d.masterVolume);
     s.musicVolume = level(s.musicVolume, d.musicVolume);
     s.effectsVolume = level(s.effectsVolume, d.effectsVolume);

@@ -1,9 +1,8 @@
 #include "platform/storage/player_settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -44,7 +43,8 @@ bool PlayerSettings::fromJson(const std::string& text, const std::string& fileNa
     };
     auto whole = [&](const std::string& key, const nlohmann::json& v, int lo, int hi, int& out) {
         if (!v.is_number_integer() || v.get<int64_t>() < lo || v.get<int64_t>() > hi)
-            return wrong(key, ("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str());
+            return wrong(key,
+                         ("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi)).c_str());
         out = v.get<int>();
     };
     auto number = [&](const std::string& key, const nlohmann::json& v, float lo, float hi, const char* want,
@@ -58,17 +58,26 @@ bool PlayerSettings::fromJson(const std::string& text, const std::string& fileNa
         out = v.get<bool>();
     };
     for (auto& [key, v] : j.items()) {
-        if (key == "width") whole(key, v, kMinSide, kMaxSide, width);
-        else if (key == "height") whole(key, v, 480, kMaxSide, height);
-        else if (key == "fullscreen") flag(key, v, fullscreen);
-        else if (key == "shadows") flag(key, v, shadows);
-        else if (key == "invertCamera") flag(key, v, invertCamera);
+        if (key == "width")
+            whole(key, v, kMinSide, kMaxSide, width);
+        else if (key == "height")
+            whole(key, v, 480, kMaxSide, height);
+        else if (key == "fullscreen")
+            flag(key, v, fullscreen);
+        else if (key == "shadows")
+            flag(key, v, shadows);
+        else if (key == "invertCamera")
+            flag(key, v, invertCamera);
         else if (key == "drawDistance")
             number(key, v, kMinDrawDistance, kMaxDrawDistance, "metres from 50 to 2000", drawDistance);
-        else if (key == "masterVolume") number(key, v, 0, 1, "a level from 0 to 1", masterVolume);
-        else if (key == "musicVolume") number(key, v, 0, 1, "a level from 0 to 1", musicVolume);
-        else if (key == "effectsVolume") number(key, v, 0, 1, "a level from 0 to 1", effectsVolume);
-        else problems.push_back(fileName + ": " + key + ": not a setting of the game; ignored");
+        else if (key == "masterVolume")
+            number(key, v, 0, 1, "a level from 0 to 1", masterVolume);
+        else if (key == "musicVolume")
+            number(key, v, 0, 1, "a level from 0 to 1", musicVolume);
+        else if (key == "effectsVolume")
+            number(key, v, 0, 1, "a level from 0 to 1", effectsVolume);
+        else
+            problems.push_back(fileName + ": " + key + ": not a setting of the game; ignored");
     }
     return true;
 }
@@ -100,8 +109,8 @@ PlayerSettings loadSettingsFile(const std::filesystem::path& file, Log& log) {
         s = PlayerSettings{};
         std::string why;
         const auto aside = keepConfigAside(file, why);
-        problems.back() += "; " + (aside.empty() ? why : "kept as " + aside.string()) +
-                           ", the default settings are used";
+        problems.back() +=
+            "; " + (aside.empty() ? why : "kept as " + aside.string()) + ", the default settings are used";
     }
     for (const auto& p : problems) log.warning(p);
     return s;

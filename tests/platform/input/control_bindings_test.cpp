@@ -38,7 +38,8 @@ TEST(ControlBindings, AFileThatIsNotABindingFileIsRefusedByName) {
         {R"({"Fly": ["F"]})", "x.json: \"Fly\" is not an action of the game"},
         {R"({"Jump": "Space"})", "x.json: \"Jump\": expected a list of at most 4 controls"},
         {R"({"Jump": ["A", "B", "C", "D", "E"]})", "x.json: \"Jump\": expected a list of at most 4 controls"},
-        {R"({"Jump": ["Spacebar"]})", "x.json: \"Jump\": \"Spacebar\" is not a key, mouse or gamepad control"},
+        {R"({"Jump": ["Spacebar"]})",
+         "x.json: \"Jump\": \"Spacebar\" is not a key, mouse or gamepad control"},
         {R"({"Jump": ["1"]})", "x.json: \"Jump\": \"1\" is not a key"},
         {R"({"Jump": [7]})", "x.json: \"Jump\": 7 is not a key"},
     };
@@ -71,7 +72,8 @@ TEST(ControlBindings, ADamagedFileIsKeptAsideEachTimeAndTheDefaultsUsed) {
         const auto aside = dir.path() / ("controls.json.damaged-" + std::to_string(n));
         EXPECT_TRUE(std::filesystem::exists(aside)) << aside;
         EXPECT_FALSE(std::filesystem::exists(file));
-        EXPECT_TRUE(log.contains(file.string() + ": \"Jump\": \"Nope\" is not a key, mouse or gamepad control; kept as " +
+        EXPECT_TRUE(log.contains(file.string() +
+                                 ": \"Jump\": \"Nope\" is not a key, mouse or gamepad control; kept as " +
                                  aside.string() + ", the default controls are used"));
     }
     ControlBindings none;

@@ -112,7 +112,8 @@ TEST(PlayerOptions, ASaveThatCannotBeWrittenIsLoggedWithTheFile) {
     options.change([](PlayerSettings& s) { s.shadows = false; });
     options.flush();
     log.takeOtherThreadsLines();
-    EXPECT_TRUE(log.contains((blocked / "settings.json").string() + ": not saved")) << "the fault names the file";
+    EXPECT_TRUE(log.contains((blocked / "settings.json").string() + ": not saved"))
+        << "the fault names the file";
 }
 
 }  // namespace

@@ -246,8 +246,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(std::string* error) {
     if (epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
-                            "." + std::to_string(epoxy_gl_version() % 10);
+        if (error)
+            *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) +
+                     "." + std::to_string(epoxy_gl_version() % 10);
         return false;
     }
     meshProgram_ = link(kMeshVertex, kMeshFragment, error);
@@ -270,7 +271,8 @@ bool GlRenderer::init(std::string* error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, mode)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -280,8 +282,8 @@ bool GlRenderer::init(std::string* error) {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -320,13 +322,16 @@ GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
                  data.vertices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, u)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const auto istride = static_cast<GLsizei>(sizeof(Instance));
     for (unsigned c = 0; c < 4; ++c) {
@@ -336,7 +341,8 @@ GlRenderer::Mesh GlRenderer::upload(const MeshData& data) {
         glVertexAttribDivisor(4 + c, 1);
     }
     glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, tint)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, istride,
+                          reinterpret_cast<void*>(offsetof(Instance, tint)));
     glVertexAttribDivisor(8, 1);
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(offsetof(Instance, uv)));
@@ -391,8 +397,8 @@ void GlRenderer::drawScene(const RenderSnapshot& s, bool shadowPass, const float
     auto drawGroup = [&](Mesh& mesh, const std::vector<Instance>& instances) {
         if (instances.empty() || mesh.indexCount == 0) return;
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
         glBindVertexArray(mesh.vao);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(instances.size()));
@@ -510,8 +516,9 @@ void GlRenderer::render(const RenderSnapshot& s, int width, int height) {
         const float farPlane = quality_.drawDistance > cam->nearPlane
                                    ? std::min(cam->farPlane, quality_.drawDistance)
                                    : cam->farPlane;
-        const Mat4 proj = Mat4::perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-                                            cam->nearPlane, farPlane);
+        const Mat4 proj =
+            Mat4::perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
+                              cam->nearPlane, farPlane);
         const Mat4 viewProj = proj * cam->view;
         glUseProgram(meshProgram_);
         set3(meshProgram_, "uSunDir", sunDir);
@@ -547,7 +554,8 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
         rect({r.x + r.width - t, r.y, t, r.height}, c, a);
     };
     // One line of text in `r`: centred, or from the top left for immediate-mode labels; shrunk to fit.
-    auto text = [&](const GuiRect& r, const std::string& str, int size, const Vec3& c, float a, bool centred) {
+    auto text = [&](const GuiRect& r, const std::string& str, int size, const Vec3& c, float a,
+                    bool centred) {
         float w = 0;
         auto glyphs = font_->layout(str, size, &w);
         if (centred && w > r.width && r.width > 0 && size > 6) {
@@ -556,8 +564,7 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
         }
         const float asc = static_cast<float>(font_->ascender(size));
         const float x0 = centred ? r.x + (r.width - w) * 0.5f : r.x;
-        const float base =
-            centred ? r.y + (r.height + static_cast<float>(size) * 0.7f) * 0.5f : r.y + asc;
+        const float base = centred ? r.y + (r.height + static_cast<float>(size) * 0.7f) * 0.5f : r.y + asc;
         for (const auto& p : glyphs) {
             const auto& g = p.glyph;
             if (g.width == 0) continue;
@@ -581,8 +588,8 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
                 case RenderWidget::Kind::Image: {
                     // Sprites are not drawn yet: a named one shows as a warm card in its tint.
                     const Vec3 tint = w.sprite.empty() ? w.color : scale(w.color, {0.98f, 0.9f, 0.7f});
-                    rect({w.rect.x, w.rect.y, w.rect.width * std::clamp(w.fill, 0.f, 1.f), w.rect.height}, tint,
-                         w.alpha);
+                    rect({w.rect.x, w.rect.y, w.rect.width * std::clamp(w.fill, 0.f, 1.f), w.rect.height},
+                         tint, w.alpha);
                     break;
                 }
                 case RenderWidget::Kind::Button: {
@@ -595,7 +602,8 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
                     break;
                 }
                 case RenderWidget::Kind::Slider: {
-                    const GuiRect track{w.rect.x, w.rect.y + w.rect.height * 0.35f, w.rect.width, w.rect.height * 0.3f};
+                    const GuiRect track{w.rect.x, w.rect.y + w.rect.height * 0.35f, w.rect.width,
+                                        w.rect.height * 0.3f};
                     rect(track, {0.2f, 0.2f, 0.22f}, 0.85f);
                     rect({track.x, track.y, track.width * w.fill, track.height}, {0.95f, 0.7f, 0.3f}, 1);
                     const float hx = w.rect.x + w.rect.width * w.fill - w.rect.height * 0.3f;
@@ -624,7 +632,8 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, font_->texture());
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
     ++stats_.drawCalls;
     glBindVertexArray(0);

@@ -52,7 +52,8 @@ class GlRenderer {
     Mesh* meshFor(const std::string& name);
     Mesh upload(const MeshData& data);
     unsigned textureFor(const std::string& name);
-    void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj, const float* lightViewProj);
+    void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
+                   const float* lightViewProj);
     void drawSky(const RenderSnapshot& s, int width, int height);
     void drawInterface(const RenderSnapshot& s, int width, int height);
 
