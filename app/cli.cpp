@@ -22,6 +22,7 @@
 #include "platform/desktop/desktop_window.h"
 #include "platform/formats/level_progress_file.h"
 #include "platform/input/control_bindings.h"
+#include "platform/sdk/analytics.h"
 #include "platform/storage/atomic_file.h"
 
 namespace pb::app {
@@ -285,6 +286,27 @@ struct ProgressCommand {
     }
 };
 
+// The events kept for the analytics service, newest last. Opens only that store.
+struct AnalyticsCommand {
+    int last = 20;
+    int run(const Common& common) {
+        const auto options = common.options(false);
+        DataDirectory dir(options.dataDir);
+        const auto file = dir.path("analytics.db");
+        if (!std::filesystem::exists(file)) {
+            std::cout << "no analytics events yet (" << file.string() << ")\n";
+            return kOk;
+        }
+        Log log;
+        log.setEcho(false);
+        AnalyticsStore store(file, log);
+        for (const AnalyticsEvent& e : store.last(last))
+            std::cout << e.id << " " << e.name << " " << e.params.dump() << (e.sent ? " sent" : " unsent")
+                      << "\n";
+        return kOk;
+    }
+};
+
 // The words that are not options or options' values: the command the user meant, and so on.
 std::vector<std::string> plainWords(int argc, char** argv, const std::vector<std::string>& optionsWithValue) {
     std::vector<std::string> out;
@@ -394,6 +416,12 @@ int runCommands(int argc, char** argv) {
     prefsCommand.del = prefs->add_subcommand("delete", "Remove one saved value");
     prefsCommand.del->add_option("key", prefsCommand.key)->required();
 
+    AnalyticsCommand analyticsCommand;
+    auto* analytics =
+        app.add_subcommand("analytics", "Show the newest analytics events kept in the data folder");
+    analytics->add_option("--last", analyticsCommand.last, "How many (default 20)")
+        ->check(CLI::Range(1, 100000));
+
     auto* check = app.add_subcommand("check-content", "Validate every file of the content folder");
 
     ProgressCommand progressCommand;
@@ -413,12 +441,13 @@ int runCommands(int argc, char** argv) {
         const auto words =
             plainWords(argc, argv,
                        {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene",
-                        "--type", "--world", "--import", "--date", "--width", "--height", "--frame-cap",
-                        "--at", "--out", "--size", "--record"});
+                        "--type", "--world", "--import", "--date", "--last", "--width", "--height",
+                        "--frame-cap", "--at", "--out", "--size", "--record"});
         if (!play->parsed() && !screenshot->parsed() && !prefs->parsed() && !check->parsed() &&
-            !progress->parsed() && !controls->parsed() && !words.empty()) {
-            std::cerr << "pawbound: unknown command \"" << words[0]
-                      << "\" (commands: play, screenshot, prefs, progress, check-content, controls)\n";
+            !progress->parsed() && !analytics->parsed() && !controls->parsed() && !words.empty()) {
+            std::cerr
+                << "pawbound: unknown command \"" << words[0]
+                << "\" (commands: play, screenshot, prefs, progress, analytics, check-content, controls)\n";
             return kUsage;
         }
         if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
@@ -580,6 +609,7 @@ int runCommands(int argc, char** argv) {
 
     if (prefs->parsed()) return prefsCommand.run(common);
     if (progress->parsed()) return progressCommand.run(common);
+    if (analytics->parsed()) return analyticsCommand.run(common);
     return kOk;
 }
 

@@ -42,7 +42,7 @@ void readBalances(const nlohmann::json& j, StartingBalances& out, const std::str
 }
 
 std::vector<std::string> readConfig(const ContentLibrary& content, const std::filesystem::path& config,
-                                    StartingBalances& balances) {
+                                    StartingBalances& balances, ServiceSettings* services = nullptr) {
     std::vector<std::string> problems;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(config, ec)) {
@@ -60,8 +60,11 @@ std::vector<std::string> readConfig(const ContentLibrary& content, const std::fi
         return problems;
     }
     for (auto& [key, value] : j->items())
-        if (key != "wallet") problems.push_back(config.string() + ": " + key + ": not a setting of the game");
+        if (key != "wallet" && key != "services")
+            problems.push_back(config.string() + ": " + key + ": not a setting of the game");
     readBalances(*j, balances, config.string(), problems);
+    ServiceSettings ignored;
+    readServiceSettings(*j, services ? *services : ignored, config.string(), problems);
     return problems;
 }
 
@@ -86,6 +89,19 @@ StartingBalances startingBalances(const ContentLibrary& content,
         readConfig(content, *config, balances);
     }
     return balances;
+}
+
+ServiceSettings serviceSettings(const ContentLibrary& content,
+                                const std::optional<std::filesystem::path>& config, Log& log) {
+    ServiceSettings out;
+    std::vector<std::string> problems;
+    readServiceSettings(content.settings(), out, "content/project.json", problems);
+    for (auto& p : problems) log.warning(p);
+    if (config) {
+        StartingBalances ignored;
+        readConfig(content, *config, ignored, &out);
+    }
+    return out;
 }
 
 Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content_(options.contentDir) {
@@ -115,12 +131,31 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<AudioMix>(&mix_);
     playerOptions_ = std::make_unique<PlayerOptions>(engine_.log(), mix_);
     engine_.setService<PlayerOptions>(playerOptions_.get());
+    web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());
+    engine_.setService<WebClient>(web_.get());
+    startAnalytics(serviceSettings(content_, options.configFile, engine_.log()));
+}
+
+void Runtime::startAnalytics(const ServiceSettings& settings) {
+    try {
+        analyticsStore_ =
+            std::make_unique<AnalyticsStore>(saved_->dataDir().path("analytics.db"), engine_.log());
+    } catch (const Database::Error& e) {
+        // The game plays on; its events are then only on the timeline.
+        engine_.log().warning(std::string("analytics events are not kept: ") + e.what());
+    }
+    AnalyticsOptions o;
+    o.uploadUrl = settings.analyticsUploadUrl;
+    o.batchSize = settings.analyticsBatchSize;
+    analytics_ = std::make_unique<Analytics>(engine_, analyticsStore_.get(), web_.get(), o);
 }
 
 Runtime::~Runtime() {
     // The scene's components may still write saved values as they go; end them first.
     engine_.unloadScene(engine_.activeSceneId());
     engine_.unloadScene(Engine::kPersistentScene);
+    analytics_.reset();
+    web_.reset();  // joins its workers; answers still queued are dropped with the engine
 }
 
 }  // namespace pb::app

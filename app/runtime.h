@@ -7,16 +7,19 @@
 #include <string>
 
 #include "app/saved_state.h"
+#include "app/service_settings.h"
 #include "platform/audio/audio_mix.h"
 #include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/navigation/physics_geometry_source.h"
+#include "platform/net/web_client.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/analytics.h"
 #include "platform/sdk/application.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/storage/player_options.h"
@@ -64,6 +67,8 @@ class Runtime {
     AudioMix& audioMix() { return mix_; }
     // The player's settings and bindings: defaults in memory until a desktop run reads the config folder.
     PlayerOptions& playerOptions() { return *playerOptions_; }
+    Analytics& analytics() { return *analytics_; }
+    WebClient& web() { return *web_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -83,6 +88,10 @@ class Runtime {
     AudioMix mix_;
     std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<Input> input_;
+    std::unique_ptr<WebClient> web_;
+    std::unique_ptr<AnalyticsStore> analyticsStore_;
+    std::unique_ptr<Analytics> analytics_;
+    void startAnalytics(const ServiceSettings& settings);
 };
 
 // What is wrong with a settings file given by --config (it must exist and hold only settings

@@ -13,7 +13,9 @@
 #include "game/combat/destroy_object_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/mechanics/active_enemy_after_time.h"
+#include "game/combat/creatures/patrolling_ai_c.h"
 #include "game/mechanics/enemy_spawner.h"
+#include "game/mechanics/herding_animal.h"
 #include "platform/sdk/camera_shake.h"
 #include "test_world.h"
 #include "visual/up_down_object_c.h"
@@ -84,6 +86,22 @@ const Timer kTimers[] = {
          shake.Play();
          return [&shake] { return !shake.isShaking(); };
      }},
+    // Start begins the idle period.
+    {"HerdingAnimal idle time",
+     [](test::TestWorld& w, float s) -> std::function<bool()> {
+         auto& sheep = *w.make<HerdingAnimal>("Sheep").getComponent<HerdingAnimal>();
+         sheep.idleTime = s;
+         sheep.moveFreely = true;
+         return [&sheep] { return sheep.state == 1; };
+     }},
+    // The period's clock is read before the frame's step is added to it.
+    {"PatrollingAiC idle duration",
+     [](test::TestWorld& w, float s) -> std::function<bool()> {
+         auto& deer = *w.make<PatrollingAiC>("Deer").getComponent<PatrollingAiC>();
+         deer.idleDuration = s;
+         return [&deer] { return deer.state == 1; };
+     },
+     1},
     // The reversal comes on the frame after the one whose step made up the leg.
     {"UpDownObjectC",
      [](test::TestWorld& w, float s) -> std::function<bool()> {

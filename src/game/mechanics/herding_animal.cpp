@@ -1,5 +1,6 @@
 #include "game/mechanics/herding_animal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/combat/clip_player.h"
@@ -11,6 +12,7 @@
 #include "platform/animation/legacy_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_world.h"
@@ -117,7 +119,7 @@ void HerdingAnimal::Update() {
     // The timer is held while driven (above), and so is its state change: a driven animal at
     // c_time 0 would otherwise lose its run animation every frame to ChangeState(1).
     if (!StayIdle && !isFollowing) {
-        const WanderDue due = dueWhenSpent(state, c_time);
+        const WanderDue due = dueWhenSpent(state, c_time, reachSlack(engine().time().deltaTime, 0));
         if (due == WanderDue::Stand) {
             engine().log().info("After Time");
             ChangeState(0);

@@ -84,7 +84,7 @@ class HerdingAnimal : public Component {
     Ref<LegacyAnimation> legecyAnim;
     Ref<AudioSource> AS;
     int state = 0;  // 0 idle, 1 moving
-    float c_time = 0;
+    double c_time = 0;
     Vec3 destPos;
     bool destFound = false;
     bool isEnemyDetected = false;

@@ -74,6 +74,8 @@ inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
 inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
 inline constexpr FrameSlot kPresent{FramePhase::Present, 0};
 inline constexpr FrameSlot kSceneLoad{FramePhase::EndOfFrame, 0};
+// After the scene load, so an upload never starts in a frame that tears the world down.
+inline constexpr FrameSlot kAnalytics{FramePhase::EndOfFrame, 10};
 }  // namespace frame_slots
 
 // What game code may ask of the scene manager; implemented in the scene layer.
@@ -125,6 +127,8 @@ class Engine {
     // --- threads ---
     // What worker threads post runs on the main thread in the frame's main-thread queue step.
     MainThreadQueue& mainThreadQueue() { return *mainThreadQueue_; }
+    // For services whose workers may outlive the world: a post to a queue that is gone is dropped.
+    std::weak_ptr<MainThreadQueue> mainThreadQueueRef() const { return mainThreadQueue_; }
     // Any thread.
     void postToMainThread(std::function<void()> call) { mainThreadQueue_->post(std::move(call)); }
     // An outside result that a sequence can co_await; a worker completes it.

@@ -1,5 +1,7 @@
 #include "game/combat/creatures/my_patrolling_ai_script.h"
 
+#include <algorithm>
+
 #include "game/combat/clip_player.h"
 #include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
@@ -9,6 +11,7 @@
 #include "platform/animation/legacy_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/core/type_builder.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/physics/character_controller.h"
@@ -95,7 +98,8 @@ void MyPatrollingAIScript::Update() {
             body->MovePosition(transform().position() + step);
     }
 
-    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration);
+    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration,
+                                   reachSlack(dt, std::max(idleDuration, moveDuration)));
     if (due == WanderDue::Move) {
         randomTurn(false);
     } else if (due == WanderDue::Stand) {

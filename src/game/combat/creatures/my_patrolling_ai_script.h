@@ -73,7 +73,7 @@ class MyPatrollingAIScript : public Component {
     // --- run-time state ---
     float speed = 4;
     int state = 0;  // 0 standing, 1 moving
-    float wait = 0;
+    double wait = 0;  // summed in double, so it does not drift with the steps
     Ref<Animator> Anim;
     Ref<AudioSource> AS;
     Ref<NavMeshAgent> agent;

@@ -1,11 +1,14 @@
 #include "game/combat/creatures/patrolling_ai_c.h"
 
+#include <algorithm>
+
 #include "game/combat/clip_player.h"
 #include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/creatures/wander_timer.h"
 #include "game/combat/global_condition_c.h"
 #include "platform/animation/legacy_animation.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/core/type_builder.h"
 #include "platform/physics/character_controller.h"
 
@@ -63,7 +66,8 @@ void PatrollingAiC::Update() {
     if (state == 1)
         if (auto* controller = gameObject().getComponent<CharacterController>())
             controller->Move(transform().forward() * (speed * dt));
-    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration);
+    const WanderDue due = dueAfter(state, wait, idleDuration, moveDuration,
+                                   reachSlack(dt, std::max(idleDuration, moveDuration)));
     if (due == WanderDue::Move) {
         RandomTurn();
     } else if (due == WanderDue::Stand) {

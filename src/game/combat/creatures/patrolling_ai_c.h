@@ -55,7 +55,7 @@ class PatrollingAiC : public Component, public ControllerHitReceiver {
     bool useMecanim = false;
     Ref<Animator> animator;
     bool Run = false;
-    float wait = 0;
+    double wait = 0;  // summed in double, so it does not drift with the steps
     Ref<GameObject> Target;             // selection marker, hidden on start
     Ref<GameObject> SelectedParticles;  // selection effect
     Ref<GameObject> Player;

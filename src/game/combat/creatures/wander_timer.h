@@ -27,10 +27,10 @@ constexpr WanderDue dueWhenSpent(int state, double left, double slack = 0) {
     return WanderDue::Nothing;
 }
 
-// Count-up form: what is due `elapsed` seconds into the period.
-constexpr WanderDue dueAfter(int state, float elapsed, float standFor, float moveFor) {
-    if (state == 0 && elapsed >= standFor) return WanderDue::Move;
-    if (state == 1 && elapsed >= moveFor) return WanderDue::Stand;
+// Count-up form: what is due `elapsed` seconds into the period, with the same `slack` as above.
+constexpr WanderDue dueAfter(int state, double elapsed, float standFor, float moveFor, double slack = 0) {
+    if (state == 0 && elapsed >= standFor - slack) return WanderDue::Move;
+    if (state == 1 && elapsed >= moveFor - slack) return WanderDue::Stand;
     return WanderDue::Nothing;
 }
 
