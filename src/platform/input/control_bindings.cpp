@@ -164,7 +164,7 @@ bool ControlBindings::fromJson(const std::string& text, const std::string& fileN
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large to hold
         error = fileName + ": not JSON (" + e.what() + ")";
         return false;
     }

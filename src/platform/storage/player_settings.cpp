@@ -30,7 +30,7 @@ bool PlayerSettings::fromJson(const std::string& text, const std::string& fileNa
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large to hold
         problems.push_back(fileName + ": not JSON (" + e.what() + ")");
         return false;
     }

@@ -34,6 +34,7 @@ TEST(ControlBindings, AFileThatIsNotABindingFileIsRefusedByName) {
         const char* error;
     } cases[] = {
         {"{", "x.json: not JSON"},
+        {R"({"Jump": [1e999]})", "x.json: not JSON"},  // a number too large to hold, found by fuzzing
         {"[1]", "x.json: expected a record of actions"},
         {R"({"Fly": ["F"]})", "x.json: \"Fly\" is not an action of the game"},
         {R"({"Jump": "Space"})", "x.json: \"Jump\": expected a list of at most 4 controls"},

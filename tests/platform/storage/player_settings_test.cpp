@@ -39,6 +39,15 @@ TEST(PlayerSettings, EachKeyOutOfRangeOrOfTheWrongKindKeepsItsDefaultAndIsNamed)
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
         EXPECT_EQ(s.toJson(), d.toJson()) << c.json;
     }
+    {
+        // A number too large to hold is no settings record at all (found by fuzzing).
+        PlayerSettings huge;
+        std::vector<std::string> problems;
+        EXPECT_FALSE(
+            huge.fromJson(R"({"drawDistance": 1988888888887777777E5555555554})", "s.json", problems));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("s.json: not JSON"), std::string::npos) << problems[0];
+    }
     PlayerSettings s;
     std::vector<std::string> problems;
     ASSERT_TRUE(s.fromJson(R"({"width": 1920, "height": 1080, "masterVolume": 0.25, "gamma": 1})", "s.json",
