@@ -5,12 +5,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <thread>
 
 #include "game/quests/quest_manager.h"
+#include "platform/core/frame_stages.h"
+#include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
 #include "platform/desktop/device_input.h"
@@ -20,6 +24,7 @@
 #include "platform/render/opengl/png_file.h"
 #include "platform/render/presenter.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace pb::app {
 
@@ -39,6 +44,18 @@ bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y) {
     return b && b->press();
 }
 
+bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy) {
+    const RenderWidget* w = snapshot.scrollViewAt(x, y);
+    GameObject* go = w ? engine.find(w->path) : nullptr;
+    ScrollRect* view = go ? go->getComponent<ScrollRect>() : nullptr;
+    if (!view || !go->activeInHierarchy()) return false;
+    // Pixels of movement as a share of what lies beyond the view; nothing beyond, nothing moves.
+    const float nx = w->scrollX > 0 ? dx / w->scrollX : 0;
+    const float ny = w->scrollY > 0 ? -dy / w->scrollY : 0;
+    view->scrollBy(nx, ny);
+    return true;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -56,6 +73,7 @@ class WindowDriver : public FrameDriver {
           desktop_(desktop),
           device_(rt.playerOptions()) {
         if (overlay_.init()) window_.eventFilter = [this](const void* e) { return overlay_.handleEvent(e); };
+        rt_.engine().setFrameStages(&stages_);
         window_.onEvent = [this](const void* e) { device_.handle(*static_cast<const SDL_Event*>(e)); };
         device_.startControllers();
         device_.menuActive = [this] { return focused() != nullptr; };
@@ -69,7 +87,10 @@ class WindowDriver : public FrameDriver {
         rt_.playerOptions().onSettingsChanged = {};
         rt_.playerOptions().devicesPresent = false;
         window_.onEvent = {};
+        rt_.engine().setFrameStages(nullptr);
     }
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
 
     bool beginFrame(float& dt) override {
         const double now = rt_.engine().time().unscaledTime;
@@ -81,6 +102,11 @@ class WindowDriver : public FrameDriver {
         if (!window_.relativePointer())
             for (auto [x, y] : ev.clicks) click(x, y);
         if (!ev.clicks.empty()) pointerFreed_ = false;
+        // Dragging a list moves it with the pointer; the wheel moves it a step a notch.
+        for (const auto& d : ev.drags) scrollAt(rt_.engine(), presenter_.snapshot(), d.x, d.y, -d.dx, -d.dy);
+        for (const auto& wl : ev.wheels)
+            scrollAt(rt_.engine(), presenter_.snapshot(), wl.x, wl.y, wl.dx * kWheelStep,
+                     -wl.dy * kWheelStep);
         if (!window_.focused()) {
             // Paused: no frame runs and no time passes until the window has the focus again.
             rt_.engine().log().event("paused: the window lost the focus");
@@ -237,6 +263,13 @@ class WindowDriver : public FrameDriver {
         overlay_.draw(frameDt_, window_.width(), window_.height(), [this] { panels(); });
         renderMs_ =
             smooth(renderMs_, std::chrono::duration<float, std::milli>(Clock::now() - rendered).count());
+        // The stage table shows the means of the last half second, steady enough to read.
+        if (std::chrono::duration<float>(rendered - stagesSince_).count() >= 0.5f || stages_.frames() > 120) {
+            for (size_t i = 0; i < kFrameStageCount; ++i)
+                stageMs_[i] = stages_.msPerFrame(static_cast<FrameStage>(i));
+            stages_.reset();
+            stagesSince_ = rendered;
+        }
         window_.swap();
         if (frameCap_ > 0) {
             const auto due = last_ + std::chrono::duration_cast<Clock::duration>(
@@ -260,6 +293,22 @@ class WindowDriver : public FrameDriver {
         ImGui::Begin("Developer (F1)");
         ImGui::Text("frame %.2f ms (%.0f a second)", frameDt_ * 1000, frameDt_ > 0 ? 1 / frameDt_ : 0);
         ImGui::Text("logic %.2f ms, picture %.2f ms", logicMs_, renderMs_);
+        if (ImGui::BeginTable("stages", 2, ImGuiTableFlags_SizingStretchProp)) {
+            double total = 0;
+            for (double ms : stageMs_) total += ms;
+            for (size_t i = 0; i < kFrameStageCount; ++i) {
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                const std::string_view name = frameStageName(static_cast<FrameStage>(i));
+                ImGui::Text("%.*s", static_cast<int>(name.size()), name.data());
+                ImGui::TableNextColumn();
+                const float share = total > 0 ? static_cast<float>(stageMs_[i] / total) : 0.f;
+                char label[32];
+                std::snprintf(label, sizeof label, "%.3f ms", stageMs_[i]);
+                ImGui::ProgressBar(share, ImVec2(-1, 0), label);
+            }
+            ImGui::EndTable();
+        }
         const auto calls = presenter_.snapshot().drawCalls();
         ImGui::Text("objects %zu, drawn %zu in %zu calls", e.liveObjectCount(),
                     presenter_.snapshot().objects.size(), calls.instanced);
@@ -283,8 +332,14 @@ class WindowDriver : public FrameDriver {
             ImGui::Text("tag %s, layer %d, %s", go->tag().c_str(), go->layer(),
                         go->activeInHierarchy() ? "shown" : "hidden");
             ImGui::Text("position %.2f %.2f %.2f", p.x, p.y, p.z);
-            for (const auto& c : go->components())
-                ImGui::BulletText("%s%s", c->type().name.c_str(), c->enabled() ? "" : " (disabled)");
+            bool active = go->activeSelf();
+            if (ImGui::Checkbox("active", &active)) go->setActive(active);
+            for (const auto& c : go->components()) {
+                bool on = c->enabled();
+                ImGui::PushID(c.get());
+                if (ImGui::Checkbox(c->type().name.c_str(), &on)) c->setEnabled(on);
+                ImGui::PopID();
+            }
             ImGui::End();
         }
     }
@@ -318,6 +373,9 @@ class WindowDriver : public FrameDriver {
     float frameDt_ = 0, logicMs_ = 0, renderMs_ = 0;
     DevOverlay overlay_;
     Ref<GameObject> selected_;
+    FrameStages stages_;
+    std::array<double, kFrameStageCount> stageMs_{};
+    Clock::time_point stagesSince_ = Clock::now();
 };
 
 }  // namespace
@@ -345,7 +403,12 @@ int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOp
     Presenter presenter(runtime.engine());
     presenter.setScreenSize(window.width(), window.height());
     WindowDriver driver(runtime, window, renderer, presenter, desktop);
-    return runHeadless(runtime, options, out, &driver);
+    // Notifications that fall due while the game is open show on the desktop.
+    DesktopNotifications notifier(wo.title);
+    runtime.notifications().setPresenter(&notifier);
+    const int rc = runHeadless(runtime, options, out, &driver);
+    runtime.notifications().setPresenter(nullptr);
+    return rc;
 }
 
 int takeScreenshot(Runtime& runtime, const HeadlessOptions& options, const ScreenshotOptions& shot,

@@ -38,6 +38,12 @@ std::string productName(const ContentLibrary& content);
 // button there through the same press a script's "press" makes. True when a button took it.
 bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y);
 
+// Scrolls the topmost scroll view under screen pixels (x, y) of `snapshot` by `dx`, `dy` pixels
+// of its content (dy down the screen shows what is further down). True when a scroll view was
+// there. The wheel's notches are kWheelStep pixels each.
+bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy);
+inline constexpr float kWheelStep = 60;
+
 // Plays in a window until it closes, the script quits or `options.seconds` pass. Returns 2 when
 // no window could be opened (the reason on `err`), else as runHeadless.
 int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOptions& desktop,

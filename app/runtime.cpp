@@ -133,7 +133,15 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<PlayerOptions>(playerOptions_.get());
     web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());
     engine_.setService<WebClient>(web_.get());
-    startAnalytics(serviceSettings(content_, options.configFile, engine_.log()));
+    const ServiceSettings services = serviceSettings(content_, options.configFile, engine_.log());
+    startAnalytics(services);
+    notifications_ = std::make_unique<Notifications>(engine_, saved_->dataDir().path("notifications.json"));
+    updates_ = std::make_unique<AppUpdateService>(engine_.mainThreadQueueRef(), web_.get(),
+                                                  services.updateFeedUrl, PB_VERSION);
+    engine_.setService<AppUpdateService>(updates_.get());
+    const auto& settings = content_.settings();
+    if (settings.is_object() && settings.contains("productName") && settings["productName"].is_string())
+        application_.productName = settings["productName"].get<std::string>();
 }
 
 void Runtime::startAnalytics(const ServiceSettings& settings) {
@@ -154,7 +162,9 @@ Runtime::~Runtime() {
     // The scene's components may still write saved values as they go; end them first.
     engine_.unloadScene(engine_.activeSceneId());
     engine_.unloadScene(Engine::kPersistentScene);
+    notifications_.reset();
     analytics_.reset();
+    engine_.setService<AppUpdateService>(nullptr);
     web_.reset();  // joins its workers; answers still queued are dropped with the engine
 }
 

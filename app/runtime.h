@@ -20,7 +20,9 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/analytics.h"
+#include "platform/sdk/app_update.h"
 #include "platform/sdk/application.h"
+#include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/storage/player_options.h"
 
@@ -69,6 +71,7 @@ class Runtime {
     PlayerOptions& playerOptions() { return *playerOptions_; }
     Analytics& analytics() { return *analytics_; }
     WebClient& web() { return *web_; }
+    Notifications& notifications() { return *notifications_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
 
   private:
@@ -91,6 +94,8 @@ class Runtime {
     std::unique_ptr<WebClient> web_;
     std::unique_ptr<AnalyticsStore> analyticsStore_;
     std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<AppUpdateService> updates_;
     void startAnalytics(const ServiceSettings& settings);
 };
 

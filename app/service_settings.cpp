@@ -19,11 +19,12 @@ void readServiceSettings(const nlohmann::json& j, ServiceSettings& out, const st
     }
     for (auto& [key, value] : s.items()) {
         const std::string at = where + ": services." + key + ": ";
-        if (key == "analyticsUploadUrl") {
+        if (key == "analyticsUploadUrl" || key == "updateFeedUrl") {
             if (!value.is_string() || !httpAddress(value.get<std::string>()))
                 problems.push_back(at + "expected an http or https address, or \"\"");
             else
-                out.analyticsUploadUrl = value.get<std::string>();
+                (key == "updateFeedUrl" ? out.updateFeedUrl : out.analyticsUploadUrl) =
+                    value.get<std::string>();
         } else if (key == "analyticsBatchSize") {
             if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 500)
                 problems.push_back(at + "expected a whole number from 1 to 500");

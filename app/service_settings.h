@@ -3,7 +3,8 @@
 // settings ("services" in content/project.json) and a --config file, whose values win; never
 // from code. An empty address turns that service's network side off.
 //
-//   "services": {"analyticsUploadUrl": "https://...", "analyticsBatchSize": 20}
+//   "services": {"analyticsUploadUrl": "https://...", "analyticsBatchSize": 20,
+//                "updateFeedUrl": "https://..."}
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace pb::app {
 struct ServiceSettings {
     std::string analyticsUploadUrl;
     int analyticsBatchSize = 20;
+    std::string updateFeedUrl;
 };
 
 // Reads the "services" record of `j` (when present) into `out`; what is wrong goes to `problems`,

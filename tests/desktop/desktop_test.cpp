@@ -19,9 +19,11 @@
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/opengl/png_file.h"
 #include "platform/render/presenter.h"
+#include "platform/scene/content_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "test_world.h"
 
 namespace pb {
@@ -310,6 +312,72 @@ TEST_F(Desktop, DeveloperOverlayShowsOnF1AndTakesTheClicksOnIt) {
     overlay.toggle();
     EXPECT_FALSE(overlay.handleEvent(&click)) << "a hidden overlay takes nothing";
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(Desktop, SpritesAreDrawnFilledAndClipped) {
+    RenderSnapshot s;
+    s.width = 300;
+    s.height = 100;
+    RenderCanvas c;
+    auto image = [&](GuiRect r, const char* sprite, float fill, RenderWidget::Fill method,
+                     GuiRect clip = {}) {
+        RenderWidget w;
+        w.kind = RenderWidget::Kind::Image;
+        w.rect = r;
+        w.sprite = sprite;
+        w.fill = fill;
+        w.fillMethod = method;
+        w.clip = clip;
+        c.widgets.push_back(w);
+    };
+    image({0, 0, 100, 100}, "star", 1, RenderWidget::Fill::Horizontal);
+    image({100, 0, 100, 100}, "round", 0.5f, RenderWidget::Fill::Horizontal);
+    image({200, 0, 100, 100}, "round", 1, RenderWidget::Fill::Horizontal, {200, 0, 100, 50});
+    s.canvases.push_back(c);
+    const RgbaImage img = Gl::get().draw(s);
+    const Pixel star = at(img, 50, 50), corner = at(img, 3, 3);
+    EXPECT_GT(star.r, 200) << "the star's gold is drawn from its picture";
+    EXPECT_GT(star.g, 150);
+    EXPECT_LT(star.b, 120);
+    EXPECT_LT(corner.r, 80) << "the picture's clear corner shows the backdrop";
+    EXPECT_GT(at(img, 125, 50).r, 200) << "the filled half of the round picture";
+    EXPECT_LT(at(img, 175, 50).r, 80) << "the unfilled half";
+    EXPECT_GT(at(img, 250, 25).r, 200) << "inside the clip";
+    EXPECT_LT(at(img, 250, 75).r, 80) << "cut off below the clip";
+}
+
+TEST_F(Desktop, WheelAndDragScrollTheListUnderThePointer) {
+    test::TestWorld world;
+    Presenter presenter(world.engine);
+    GameObject& canvas = world.make<Canvas>("Canvas");
+    GameObject& view = world.make<RectTransform, ScrollRect>("View", &canvas.transform());
+    view.getComponent<RectTransform>()->sizeDelta = {300, 200, 0};
+    GameObject& content = world.make<RectTransform>("Content", &view.transform());
+    content.getComponent<RectTransform>()->sizeDelta = {300, 800, 0};
+    auto& scroll = *view.getComponent<ScrollRect>();
+    scroll.content = &content;
+    world.frames(1);
+    // 600 units (and pixels, at 1280x720) beyond the view: a notch of the wheel is 60 of them.
+    EXPECT_TRUE(app::scrollAt(world.engine, presenter.snapshot(), 640, 360, 0, app::kWheelStep));
+    EXPECT_NEAR(scroll.normalizedPosition, 0.9f, 1e-5);
+    EXPECT_TRUE(app::scrollAt(world.engine, presenter.snapshot(), 640, 360, 0, -1000));
+    EXPECT_FLOAT_EQ(scroll.normalizedPosition, 1) << "not past the top";
+    EXPECT_FALSE(app::scrollAt(world.engine, presenter.snapshot(), 10, 10, 0, 60)) << "no list there";
+    EXPECT_FLOAT_EQ(scroll.normalizedPosition, 1);
+}
+
+TEST_F(Desktop, WindowTitleIsTheProductName) {
+    DesktopWindow& win = Gl::get().window;
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "project.json") << R"({"productName": "Tail Quest"})";
+    ContentLibrary content(dir.path());
+    EXPECT_EQ(app::productName(content), "Tail Quest");
+    SDL_SetWindowTitle(win.handle(), app::productName(content).c_str());
+    EXPECT_STREQ(SDL_GetWindowTitle(win.handle()), "Tail Quest");
+    std::ofstream(dir.path() / "project.json") << R"({"productName": 7})";
+    ContentLibrary odd(dir.path());
+    EXPECT_EQ(app::productName(odd), "Pawbound") << "a name that is not text falls back to the game's own";
 }
 
 TEST_F(Desktop, ScreenshotCommandWritesAPictureOfTheAskedSize) {

@@ -76,6 +76,7 @@ inline constexpr FrameSlot kPresent{FramePhase::Present, 0};
 inline constexpr FrameSlot kSceneLoad{FramePhase::EndOfFrame, 0};
 // After the scene load, so an upload never starts in a frame that tears the world down.
 inline constexpr FrameSlot kAnalytics{FramePhase::EndOfFrame, 10};
+inline constexpr FrameSlot kNotifications{FramePhase::EndOfFrame, 11};
 }  // namespace frame_slots
 
 // What game code may ask of the scene manager; implemented in the scene layer.

@@ -71,19 +71,39 @@ void DesktopWindow::handle(const void* raw, Events& out) {
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                // Window coordinates to drawable pixels (they differ on high-density screens).
-                int ww = 1, wh = 1;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                const float sx = static_cast<float>(width()) / static_cast<float>(std::max(ww, 1));
-                const float sy = static_cast<float>(height()) / static_cast<float>(std::max(wh, 1));
-                out.clicks.emplace_back(static_cast<float>(e.button.x) * sx,
-                                        static_cast<float>(e.button.y) * sy);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                out.clicks.push_back(
+                    toDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK) {
+                const auto [x, y] =
+                    toDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                const auto [dx, dy] =
+                    toDrawable(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+                out.drags.push_back({x, y, dx, dy});
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            const auto [x, y] = toDrawable(static_cast<float>(mx), static_cast<float>(my));
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            out.wheels.push_back(
+                {x, y, static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip});
+            break;
+        }
         default:
             break;
     }
+}
+
+std::pair<float, float> DesktopWindow::toDrawable(float x, float y) const {
+    // Window coordinates to drawable pixels (they differ on high-density screens).
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return {x * static_cast<float>(width()) / static_cast<float>(std::max(ww, 1)),
+            y * static_cast<float>(height()) / static_cast<float>(std::max(wh, 1))};
 }
 
 DesktopWindow::Events DesktopWindow::poll() {

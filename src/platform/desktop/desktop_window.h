@@ -1,7 +1,8 @@
 #pragma once
 // The game's window on a Linux desktop (SDL2) with an OpenGL 3.3 core context. It handles what
 // belongs to the window itself: F11 toggles fullscreen, a lost focus is reported so play can
-// pause, a resize changes drawableSize. Mouse clicks are handed out in pixels from the top left.
+// pause, a resize changes drawableSize. Mouse clicks, wheel turns and drags with the left button
+// held are handed out in drawable pixels from the top left.
 // Headless runs never open one.
 #include <functional>
 #include <string>
@@ -25,6 +26,12 @@ class DesktopWindow {
         bool quit = false;
         bool resized = false;
         std::vector<std::pair<float, float>> clicks;  // left button presses
+        struct Move {
+            float x, y;    // where the pointer is
+            float dx, dy;  // drags: pixels moved (y down); wheels: notches turned (y away from you)
+        };
+        std::vector<Move> wheels;
+        std::vector<Move> drags;
     };
 
     // Sees every event first (a const SDL_Event*); an event it returns true for is the filter's
@@ -62,6 +69,7 @@ class DesktopWindow {
 
   private:
     void handle(const void* event, Events& out);
+    std::pair<float, float> toDrawable(float x, float y) const;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool focused_ = true;

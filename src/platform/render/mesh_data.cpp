@@ -140,8 +140,8 @@ std::optional<MeshData> primitiveMesh(std::string_view name) {
 }
 
 Vec3 terrainColor(float h, float upness) {
-    const Vec3 grass{0.42f, 0.62f, 0.27f}, dark{0.3f, 0.48f, 0.2f},
-        rock{0.45f, 0.42f, 0.38f}, snow{0.93f, 0.94f, 0.96f};
+    const Vec3 grass{0.42f, 0.62f, 0.27f}, dark{0.3f, 0.48f, 0.2f}, rock{0.45f, 0.42f, 0.38f},
+        snow{0.93f, 0.94f, 0.96f};
     // Meadow on the low ground, darker turf up the hills, then rock and snow.
     Vec3 c = h < 0.45f   ? lerp(grass, dark, h / 0.45f)
              : h < 0.75f ? lerp(dark, rock, (h - 0.45f) / 0.3f)

@@ -17,11 +17,14 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/sdk/minimap_controller.h"
 #include "platform/sdk/sky_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -78,11 +81,27 @@ std::string captionOf(const std::string& name) {
 
 bool hasOwnLabel(const GameObject& go) {
     if (go.getComponent<Text>()) return true;
+    // A picture of its own (an icon) says what the button does.
+    if (const auto* img = go.getComponent<Image>(); img && img->enabled() && !img->sprite.empty())
+        return true;
     for (GameObject* child : go.transform().children())
         if (child->activeSelf() && (child->name() == "Text" || child->name() == "Label") &&
             child->getComponent<Text>())
             return true;
     return false;
+}
+
+int activeChildren(const GameObject& go) {
+    int n = 0;
+    for (const GameObject* child : go.transform().children()) n += child->activeSelf() ? 1 : 0;
+    return n;
+}
+
+GuiRect intersect(const GuiRect& a, const GuiRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    // An empty overlap keeps a tiny size: a zero size would read as "no clip".
+    return {x0, y0, std::max(x1 - x0, 1e-3f), std::max(y1 - y0, 1e-3f)};
 }
 
 Vec3 mix(const Vec3& a, const Vec3& b, float t) {
@@ -140,6 +159,7 @@ void Presenter::capture() {
     s.canvases.clear();
 
     blended_.clear();
+    worldCanvases_.clear();
     engine_.fixedPoses().forEachBlended(
         t.fixedInterpolation, [&](const Transform& tr, const FixedPoses::Pose& p) { blended_[&tr] = p; });
     for (int scene : {Engine::kPersistentScene, engine_.activeSceneId()})
@@ -151,12 +171,15 @@ void Presenter::capture() {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     for (RenderCamera& c : s.cameras)
         c.projection = Mat4::perspective(c.fieldOfView, aspect, c.nearPlane, c.farPlane);
+    if (s.mainCamera())
+        for (const auto& [go, position] : worldCanvases_) addCanvas(*go, &position);
 
     const SkyController* sky = engine_.findObjectOfType<SkyController>();
     s.sky = skyAt(sky ? sky->skyTime : 0.5f);
     s.lights.push_back({s.sky.sunDirection, s.sky.sunColor, s.sky.sunIntensity});
 
     std::stable_sort(s.canvases.begin(), s.canvases.end(), [](const RenderCanvas& a, const RenderCanvas& b) {
+        if (a.worldSpace != b.worldSpace) return a.worldSpace;
         return a.sortingOrder < b.sortingOrder;
     });
     s.draw = drawList_.commands();
@@ -217,8 +240,11 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
             s.cameras.push_back(std::move(rc));
         } else if (auto* terrain = exact<Terrain>(comp)) {
             addTerrain(*terrain);
-        } else if (exact<Canvas>(comp) && !go.transform().parent()) {
-            addCanvas(go);
+        } else if (auto* canvas = exact<Canvas>(comp)) {
+            if (canvas->renderMode == CanvasRenderMode::WorldSpace)
+                worldCanvases_.push_back({&go, world.translation()});
+            else if (!go.transform().parent())
+                addCanvas(go, nullptr);
         }
     }
     for (GameObject* child : tr.children())
@@ -273,39 +299,88 @@ void Presenter::addTerrain(const Terrain& terrain) {
         {terrain.transform().position(), terrain.size, n, cache.version, cache.heights});
 }
 
-void Presenter::addCanvas(GameObject& root) {
+void Presenter::addCanvas(GameObject& root, const Vec3* worldPosition) {
     const Canvas* canvas = root.getComponent<Canvas>();
     RenderCanvas rc;
-    rc.name = root.name();
+    rc.name = root.transform().path();
     rc.sortingOrder = canvas->sortingOrder;
-    rc.scale = canvas->scaleFor(width_, height_);
-    const GuiRect screen{0, 0, static_cast<float>(width_) / rc.scale, static_cast<float>(height_) / rc.scale};
-    std::function<void(GameObject&, const GuiRect&, const std::string&)> visit =
-        [&](GameObject& go, const GuiRect& parent, const std::string& path) {
-            const auto* rt = go.getComponent<RectTransform>();
-            const GuiRect area = rt ? rt->layout(parent) : parent;
+    GuiRect screen;
+    const RectTransform* rootRect = root.getComponent<RectTransform>();
+    if (worldPosition) {
+        // Facing the screen at the object's place: canvas units become metres at its depth.
+        const RenderCamera& cam = *snapshot_.mainCamera();
+        const Vec3 d = *worldPosition - cam.position;
+        const float depth = dot(d, cam.rotation * Vec3::forward());
+        if (depth <= cam.nearPlane || depth > canvas->maxDistance) return;
+        const float halfHeight = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad);
+        const float h = static_cast<float>(height_), w = static_cast<float>(width_);
+        const float nx = dot(d, cam.rotation * Vec3::right()) / (depth * halfHeight * (w / h));
+        const float ny = dot(d, cam.rotation * Vec3::up()) / (depth * halfHeight);
+        rc.worldSpace = true;
+        rc.scale = std::max(canvas->unitSize, 1e-4f) * h / (2 * depth * halfHeight);
+        const Vec3 size = rootRect ? rootRect->sizeDelta : Vec3{100, 100, 0};
+        const float cx = (nx + 1) * 0.5f * w / rc.scale, cy = (ny + 1) * 0.5f * h / rc.scale;
+        screen = {cx - size.x * 0.5f, cy - size.y * 0.5f, size.x, size.y};
+        rootRect = nullptr;
+    } else {
+        rc.scale = canvas->scaleFor(width_, height_);
+        screen = {0, 0, static_cast<float>(width_) / rc.scale, static_cast<float>(height_) / rc.scale};
+    }
+    MinimapController* map = worldPosition ? nullptr : engine_.findObjectOfType<MinimapController>();
+    // Scroll views' contents and how far they are moved; cells given by layout groups.
+    std::unordered_map<const GameObject*, std::pair<float, float>> shifts;
+    std::unordered_map<const GameObject*, GuiRect> placed;
+    std::function<void(GameObject&, const GuiRect&, const std::string&, const GuiRect&)> visit =
+        [&](GameObject& go, const GuiRect& parent, const std::string& path, const GuiRect& clip) {
+            const auto* rt = &go == &root ? rootRect : go.getComponent<RectTransform>();
+            GuiRect area = rt ? rt->layout(parent) : parent;
+            if (auto it = placed.find(&go); it != placed.end()) area = it->second;
+            if (auto it = shifts.find(&go); it != shifts.end()) {
+                area.x += it->second.first;
+                area.y += it->second.second;
+            }
+            if (const auto* group = go.getComponent<LayoutGroup>(); group && group->enabled()) {
+                area = group->fitted(area, activeChildren(go));
+                int index = 0;
+                for (GameObject* child : go.transform().children())
+                    if (child->activeSelf()) placed[child] = group->cell(area, index++);
+            }
             const GuiRect px = toScreen(area, rc.scale, height_);
             auto widget = [&](RenderWidget::Kind kind) {
                 RenderWidget w;
                 w.kind = kind;
                 w.path = path;
                 w.rect = px;
+                w.clip = clip;
+                w.unitScale = rc.scale;
                 return w;
             };
+            const auto* button = go.getComponent<Button>();
+            const bool pressable = button && button->enabled() && button->canPress();
             if (auto* img = go.getComponent<Image>(); img && img->enabled()) {
                 RenderWidget w = widget(RenderWidget::Kind::Image);
                 w.color = img->color;
                 w.alpha = img->alpha;
+                if (button && button->enabled() && !pressable) {
+                    // An unusable button's picture dims, as its face would.
+                    w.color = scale(w.color, {0.55f, 0.55f, 0.55f});
+                    w.alpha *= 0.7f;
+                }
                 w.sprite = img->sprite;
                 w.fill = img->fillAmount;
+                w.fillMethod = static_cast<RenderWidget::Fill>(img->fillMethod);
+                w.sliced = img->sliced;
+                w.preserveAspect = img->preserveAspect;
                 rc.widgets.push_back(std::move(w));
             }
-            if (auto* b = go.getComponent<Button>(); b && b->enabled()) {
+            if (button && button->enabled()) {
                 RenderWidget w = widget(RenderWidget::Kind::Button);
-                w.interactable = b->canPress();
+                w.interactable = pressable;
                 if (!hasOwnLabel(go)) {
                     w.text = captionOf(go.name());
-                    w.fontSize = std::max(1, static_cast<int>(std::lround(20 * rc.scale)));
+                    // A caption grows with its button, up to a heading's size.
+                    const float size = std::clamp(area.height * 0.38f, 14.f, 32.f);
+                    w.fontSize = std::max(1, static_cast<int>(std::lround(size * rc.scale)));
                 }
                 rc.widgets.push_back(std::move(w));
             }
@@ -324,10 +399,56 @@ void Presenter::addCanvas(GameObject& root) {
                     std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * rc.scale)));
                 rc.widgets.push_back(std::move(w));
             }
+            if (map && map->view.get() == &go) {
+                RenderWidget w = widget(RenderWidget::Kind::Map);
+                const float zoom = std::max(map->zoom, 1e-3f);
+                const Vec3 centre = map->player ? map->player->transform().position() : Vec3{};
+                w.mapCentre = centre;
+                w.mapSpan = area.width / zoom;
+                const float spanZ = area.height / zoom;
+                for (MinimapMarker* m : map->visibleMarkers()) {
+                    const Vec3 at = map->toMap(m->transform().position());
+                    const float u = 0.5f + at.x / std::max(area.width, 1e-3f);
+                    const float v = 0.5f - at.z / zoom / std::max(spanZ, 1e-3f);
+                    if (u >= 0 && u <= 1 && v >= 0 && v <= 1) w.marks.push_back({u, v, m->icon});
+                }
+                if (map->player) w.marks.push_back({0.5f, 0.5f, {}});
+                rc.widgets.push_back(std::move(w));
+            }
+            // A scroll view clips what is below it to its own rectangle, and moves its content
+            // by the part of the content's size beyond it, as far as its positions say.
+            GuiRect childClip = clip;
+            const ScrollRect* scroll = go.getComponent<ScrollRect>();
+            GameObject* content = scroll && scroll->enabled() ? scroll->content.get() : nullptr;
+            if (scroll && scroll->enabled()) {
+                childClip = clip.width > 0 ? intersect(clip, px) : px;
+                if (content) {
+                    const auto* crt = content->getComponent<RectTransform>();
+                    // The content's rectangle where it is laid out, below whatever stands between.
+                    GuiRect holder = area;
+                    for (Transform* up = content->transform().parent(); up && &up->gameObject() != &go;
+                         up = up->parent())
+                        if (auto* hr = up->gameObject().getComponent<RectTransform>())
+                            holder = hr->layout(holder);
+                    GuiRect laid = crt ? crt->layout(holder) : holder;
+                    if (const auto* group = content->getComponent<LayoutGroup>(); group && group->enabled())
+                        laid = group->fitted(laid, activeChildren(*content));
+                    const float extraW = std::max(0.f, laid.width - area.width);
+                    const float extraH = std::max(0.f, laid.height - area.height);
+                    shifts[content] = {
+                        scroll->horizontal ? -extraW * scroll->horizontalNormalizedPosition : 0,
+                        scroll->vertical ? extraH * (1 - scroll->normalizedPosition) : 0};
+                    RenderWidget w = widget(RenderWidget::Kind::Scroll);
+                    w.scrollX = scroll->horizontal ? extraW * rc.scale : 0;
+                    w.scrollY = scroll->vertical ? extraH * rc.scale : 0;
+                    w.clip = {};
+                    rc.widgets.push_back(std::move(w));
+                }
+            }
             for (GameObject* child : go.transform().children())
-                if (child->activeSelf()) visit(*child, area, path + "/" + child->name());
+                if (child->activeSelf()) visit(*child, area, path + "/" + child->name(), childClip);
         };
-    visit(root, screen, root.transform().path());
+    visit(root, screen, root.transform().path(), {});
     snapshot_.canvases.push_back(std::move(rc));
 }
 
@@ -363,8 +484,16 @@ RenderSnapshot::DrawCalls RenderSnapshot::drawCalls() const {
 const RenderWidget* RenderSnapshot::buttonAt(float x, float y) const {
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
         for (auto w = c->widgets.rbegin(); w != c->widgets.rend(); ++w)
-            if (w->kind == RenderWidget::Kind::Button && w->interactable && w->rect.contains(x, y))
+            if (w->kind == RenderWidget::Kind::Button && w->interactable && w->rect.contains(x, y) &&
+                (w->clip.width <= 0 || w->clip.contains(x, y)))
                 return &*w;
+    return nullptr;
+}
+
+const RenderWidget* RenderSnapshot::scrollViewAt(float x, float y) const {
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
+        for (auto w = c->widgets.rbegin(); w != c->widgets.rend(); ++w)
+            if (w->kind == RenderWidget::Kind::Scroll && w->rect.contains(x, y)) return &*w;
     return nullptr;
 }
 

@@ -50,7 +50,8 @@ class Presenter : public FrameSystem {
     };
     // True when the object or one below it added something to draw.
     bool walk(GameObject& go, const Mat4& parentWorld, bool parentBlended);
-    void addCanvas(GameObject& root);
+    // A screen canvas, or a world-space one at `worldPosition` (needs the main camera).
+    void addCanvas(GameObject& root, const Vec3* worldPosition);
     void addTerrain(const Terrain& terrain);
 
     Engine& engine_;
@@ -60,6 +61,7 @@ class Presenter : public FrameSystem {
     int height_ = 720;
     std::unordered_map<const Transform*, FixedPoses::Pose> blended_;
     std::unordered_map<const Terrain*, TerrainCache> terrains_;
+    std::vector<std::pair<GameObject*, Vec3>> worldCanvases_;
 };
 
 }  // namespace pb

@@ -71,14 +71,32 @@ struct RenderSky {
 };
 
 struct RenderWidget {
-    enum class Kind { Image, Text, Button, Slider };
+    // Scroll marks a scroll view's viewport (nothing is drawn for it): the wheel and drags over
+    // it scroll it.
+    // Map is a minimap: the terrain from above around `mapCentre`, `mapSpan` metres across,
+    // with `marks` on it.
+    enum class Kind { Image, Text, Button, Slider, Scroll, Map };
+    enum class Fill { Horizontal, Vertical, Radial };
     Kind kind = Kind::Image;
     std::string path;  // the object's path, what a click presses (as a script's press does)
     GuiRect rect;      // screen pixels, top left
     Vec3 color = Vec3::one();
     float alpha = 1;
     std::string sprite;
-    float fill = 1;     // images: fill amount; sliders: normalised value
+    float fill = 1;  // images: fill amount; sliders: normalised value
+    Fill fillMethod = Fill::Horizontal;
+    bool sliced = false;             // images: nine-sliced, corners at `unitScale` pixels a texel
+    bool preserveAspect = false;     // images: fitted inside `rect` unstretched
+    float unitScale = 1;             // the canvas's pixels per canvas unit
+    GuiRect clip;                    // drawn only inside this, when it has a size (scroll views)
+    float scrollX = 0, scrollY = 0;  // Scroll: pixels of content beyond the viewport each way
+    Vec3 mapCentre;                  // Map: world x and z of the middle
+    float mapSpan = 0;               // Map: metres from the left edge to the right
+    struct Mark {
+        float u, v;          // 0..1 across the map from its top left
+        std::string sprite;  // empty for the player's own mark
+    };
+    std::vector<Mark> marks;
     std::string text;   // texts; buttons: a caption from the object's name when nothing labels them
     int fontSize = 14;  // already scaled to the screen
     bool interactable = true;
@@ -88,6 +106,7 @@ struct RenderCanvas {
     std::string name;
     int sortingOrder = 0;
     float scale = 1;                    // pixels per canvas unit
+    bool worldSpace = false;            // over an object in the world, drawn below the others
     std::vector<RenderWidget> widgets;  // in drawing order, parents before children
 };
 
@@ -102,7 +121,7 @@ struct RenderSnapshot {
     std::vector<RenderTerrain> terrains;
     RenderSky sky;
     std::vector<RenderLight> lights;     // the sun first
-    std::vector<RenderCanvas> canvases;  // by sortingOrder, lowest first
+    std::vector<RenderCanvas> canvases;  // world-space ones first, then by sortingOrder, lowest first
     std::vector<DrawCommand> draw;       // the immediate-mode list, painted over the canvases
 
     const RenderCamera* mainCamera() const { return cameras.empty() ? nullptr : &cameras.front(); }
@@ -115,6 +134,8 @@ struct RenderSnapshot {
     DrawCalls drawCalls() const;
     // The topmost usable button under a screen point, or null.
     const RenderWidget* buttonAt(float x, float y) const;
+    // The topmost scroll view under a screen point, or null.
+    const RenderWidget* scrollViewAt(float x, float y) const;
 };
 
 }  // namespace pb

@@ -18,6 +18,8 @@ class Application {
     virtual std::string packageId() const { return "com.pawbound.game"; }
     // 0 mutes every sound; 1 is full volume. Not saved.
     float listenerVolume = 1;
+    // The product name of the project settings; titles of windows and notifications.
+    std::string productName = "Pawbound";
 };
 
 // Records the requests: the frame loop stops when quit was asked.

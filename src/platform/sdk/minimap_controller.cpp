@@ -10,7 +10,9 @@ namespace pb {
 
 static const bool registered =
     registerComponent<MinimapController>("MinimapController", [](TypeBuilder<MinimapController>& t) {
-        t.field("player", &MinimapController::player).field("zoom", &MinimapController::zoom);
+        t.field("player", &MinimapController::player)
+            .field("zoom", &MinimapController::zoom)
+            .field("view", &MinimapController::view);
         t.op("SetPlayer",
              static_cast<void (MinimapController::*)(GameObject*)>(&MinimapController::setPlayer));
     });

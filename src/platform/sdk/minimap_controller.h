@@ -19,6 +19,7 @@ class MinimapController : public Component {
   public:
     Ref<GameObject> player;
     float zoom = 1;  // map units per world metre
+    Ref<GameObject> view;
 
     void setPlayer(Transform& t);
     void setPlayer(GameObject* go) { player = go; }

@@ -15,12 +15,23 @@ struct EnumNames<CanvasScaleMode> {
     };
 };
 
+template <>
+struct EnumNames<CanvasRenderMode> {
+    static constexpr std::pair<CanvasRenderMode, const char*> values[] = {
+        {CanvasRenderMode::ScreenSpace, "ScreenSpace"},
+        {CanvasRenderMode::WorldSpace, "WorldSpace"},
+    };
+};
+
 static const bool registered = registerComponent<Canvas>("Canvas", [](TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder)
         .field("scaleMode", &Canvas::scaleMode)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("renderMode", &Canvas::renderMode)
+        .field("unitSize", &Canvas::unitSize)
+        .field("maxDistance", &Canvas::maxDistance);
 });
 
 float Canvas::scaleFor(int width, int height) const {

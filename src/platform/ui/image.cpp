@@ -7,11 +7,23 @@
 
 namespace pb {
 
+template <>
+struct EnumNames<FillMethod> {
+    static constexpr std::pair<FillMethod, const char*> values[] = {
+        {FillMethod::Horizontal, "Horizontal"},
+        {FillMethod::Vertical, "Vertical"},
+        {FillMethod::Radial, "Radial"},
+    };
+};
+
 static const bool registered = registerComponent<Image>("Image", [](TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("color", &Image::color)
         .field("alpha", &Image::alpha)
-        .field("fillAmount", &Image::fillAmount);
+        .field("fillAmount", &Image::fillAmount)
+        .field("fillMethod", &Image::fillMethod)
+        .field("sliced", &Image::sliced)
+        .field("preserveAspect", &Image::preserveAspect);
     t.op("SetFillAmount", &Image::setFillAmount);
 });
 

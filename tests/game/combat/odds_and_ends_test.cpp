@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/combat/creature_health_bar.h"
 #include "game/combat/creatures/respawn_monster_c.h"
 #include "game/combat/destroy_object_c.h"
 #include "game/combat/global_condition_c.h"
@@ -373,6 +374,30 @@ TEST(HealthBar1, LevelOneBelowTwoAndSliderEasesOnlyWhileHurt) {
         EXPECT_NEAR(wolf.getComponent<Image>()->fillAmount, 1 - 0.5 * 2.5 * 0.02, 1e-5);
         w.frames(400);
         EXPECT_NEAR(wolf.getComponent<Image>()->fillAmount, 0.5, 1e-3);
+    }
+}
+
+TEST(CreatureHealthBar, FillFollowsTheCreatureAboveItInTheSameFrame) {
+    TestWorld w;
+    GameObject& wolf = w.make<StatusC>("Wolf");
+    GameObject& canvas = w.make<CreatureHealthBar>("HealthCanvas", &wolf.transform());
+    auto& fill = w.make("Fill", &canvas.transform()).addComponent<Image>();
+    auto& bar = *canvas.getComponent<CreatureHealthBar>();
+    auto& s = *wolf.getComponent<StatusC>();
+    s.maxHealth = 80;
+    s.health = 80;
+    w.frames(1);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 1) << "no bar set: nothing happens";
+    bar.bar = &fill;
+    const struct {
+        int health, capacity;
+        float fill;
+    } cases[] = {{80, 80, 1}, {20, 80, 0.25f}, {0, 80, 0}, {-5, 80, 0}, {10, 0, 0}, {90, 80, 1}};
+    for (const auto& c : cases) {
+        s.health = c.health;
+        s.maxHealth = c.capacity;
+        w.frames(1);
+        EXPECT_FLOAT_EQ(fill.fillAmount, c.fill) << c.health << " of " << c.capacity;
     }
 }
 

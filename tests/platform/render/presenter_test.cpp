@@ -8,11 +8,15 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/sdk/minimap_controller.h"
+#include "platform/sdk/minimap_marker.h"
 #include "platform/sdk/sky_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "test_world.h"
 
@@ -195,6 +199,167 @@ TEST(Presenter, WidgetsAreLaidOutByAnchorsAndScaledWithTheScreen) {
             EXPECT_EQ(s.buttonAt(want.x - 2, want.y - 2), nullptr);
         }
     }
+}
+
+const RenderWidget* widgetAt(const RenderSnapshot& s, const std::string& path, RenderWidget::Kind kind) {
+    for (const RenderCanvas& c : s.canvases)
+        for (const RenderWidget& w : c.widgets)
+            if (w.path == path && w.kind == kind) return &w;
+    return nullptr;
+}
+
+// A list of six 100-wide buttons in a row, in a 300-wide scroll view at the canvas's middle.
+struct ScrollWorld {
+    test::TestWorld world;
+    Presenter presenter{world.engine};
+    ScrollRect* scroll = nullptr;
+    ScrollWorld() {
+        GameObject& canvas = world.make<Canvas>("Canvas");
+        GameObject& view = world.make<RectTransform, ScrollRect>("View", &canvas.transform());
+        view.getComponent<RectTransform>()->sizeDelta = {300, 100, 0};
+        GameObject& content = world.make<RectTransform, LayoutGroup>("Content", &view.transform());
+        auto* crt = content.getComponent<RectTransform>();
+        crt->anchorMin = {0, 0, 0};
+        crt->anchorMax = {1, 1, 0};
+        crt->sizeDelta = {};
+        auto* group = content.getComponent<LayoutGroup>();
+        group->cellSize = {100, 100, 0};
+        group->spacing = {0, 0, 0};
+        group->padding = 0;
+        for (int i = 0; i < 6; ++i)
+            world.make<RectTransform, Button>(std::to_string(i + 1), &content.transform());
+        scroll = view.getComponent<ScrollRect>();
+        scroll->content = &content;
+        scroll->horizontal = true;
+        scroll->vertical = false;
+    }
+};
+
+TEST(Presenter, ScrollViewMovesItsLaidOutContentAndClipsIt) {
+    ScrollWorld w;
+    w.world.frames(1);
+    const RenderSnapshot& s = w.presenter.snapshot();
+    // The view spans x 490..790 on the 1280x720 canvas.
+    const RenderWidget* view = widgetAt(s, "Canvas/View", RenderWidget::Kind::Scroll);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->scrollX, 300) << "six cells of 100 in a view of 300";
+    EXPECT_FLOAT_EQ(view->scrollY, 0) << "a horizontal list does not scroll up and down";
+    const RenderWidget* first = widgetAt(s, "Canvas/View/Content/1", RenderWidget::Kind::Button);
+    const RenderWidget* fifth = widgetAt(s, "Canvas/View/Content/5", RenderWidget::Kind::Button);
+    ASSERT_TRUE(first && fifth);
+    EXPECT_EQ(first->rect, (GuiRect{490, 310, 100, 100}));
+    EXPECT_EQ(fifth->rect, (GuiRect{890, 310, 100, 100}));
+    EXPECT_EQ(fifth->clip, (GuiRect{490, 310, 300, 100}));
+    EXPECT_EQ(s.buttonAt(900, 350), nullptr) << "a button scrolled out of the view takes no click";
+
+    w.scroll->setHorizontalNormalizedPosition(1);
+    w.world.frames(1);
+    fifth = widgetAt(w.presenter.snapshot(), "Canvas/View/Content/5", RenderWidget::Kind::Button);
+    EXPECT_EQ(fifth->rect, (GuiRect{590, 310, 100, 100}))
+        << "scrolled to the end, the content moved 300 left";
+    ASSERT_NE(w.presenter.snapshot().buttonAt(600, 350), nullptr);
+    EXPECT_EQ(w.presenter.snapshot().buttonAt(600, 350)->path, "Canvas/View/Content/5");
+}
+
+TEST(Presenter, LayoutGroupPlacesRowsColumnsGridsAndZigzags) {
+    struct Case {
+        const char* name;
+        LayoutDirection direction;
+        float zigzag;
+        GuiRect second, third;  // canvas units, y up, inside a 300x300 group at 0,0
+        float fittedHeight;
+    };
+    const Case cases[] = {
+        {"row", LayoutDirection::Row, 0, {120, 190, 100, 100}, {230, 190, 100, 100}, 300},
+        {"row zigzag", LayoutDirection::Row, 40, {120, 150, 100, 100}, {230, 190, 100, 100}, 300},
+        {"column", LayoutDirection::Column, 0, {10, 80, 100, 100}, {10, -30, 100, 100}, 340},
+        {"grid", LayoutDirection::Grid, 0, {120, 190, 100, 100}, {10, 80, 100, 100}, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutGroup g;
+        g.direction = c.direction;
+        g.zigzag = c.zigzag;
+        const GuiRect own{0, 0, 300, 300};
+        const GuiRect fitted = g.fitted(own, 3);
+        EXPECT_FLOAT_EQ(fitted.height, c.fittedHeight);
+        EXPECT_FLOAT_EQ(fitted.y + fitted.height, 300) << "the top edge stays";
+        EXPECT_EQ(g.cell(own, 1), c.second);
+        EXPECT_EQ(g.cell(own, 2), c.third);
+    }
+    LayoutGroup row;
+    EXPECT_FLOAT_EQ(row.fitted({0, 0, 300, 300}, 5).width, 560) << "a row grows right to hold its cells";
+    row.fitContent = false;
+    EXPECT_FLOAT_EQ(row.fitted({0, 0, 300, 300}, 5).width, 300);
+}
+
+TEST(Presenter, WorldSpaceCanvasFollowsItsObjectOnScreenAndHidesBehindTheCamera) {
+    test::TestWorld world;
+    Presenter presenter(world.engine);
+    GameObject& cam = world.make<Camera>("Cam");
+    cam.setTag("MainCamera");
+    GameObject& wolf = world.make("Wolf");
+    wolf.transform().setPosition({0, 0, 10});
+    GameObject& bar = world.make<RectTransform, Canvas, Image>("Bar", &wolf.transform());
+    bar.getComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    bar.getComponent<RectTransform>()->sizeDelta = {100, 10, 0};
+    world.make<Canvas>("Hud");
+    world.frames(1);
+    const RenderSnapshot& s = presenter.snapshot();
+    ASSERT_EQ(s.canvases.size(), 2u);
+    EXPECT_TRUE(s.canvases[0].worldSpace) << "drawn below the screen's canvases";
+    const RenderWidget* img = widgetAt(s, "Wolf/Bar", RenderWidget::Kind::Image);
+    ASSERT_NE(img, nullptr);
+    EXPECT_NEAR(img->rect.x + img->rect.width / 2, 640, 0.5) << "centred where the wolf is seen";
+    EXPECT_NEAR(img->rect.y + img->rect.height / 2, 360, 0.5);
+    // One metre at 10 m fills 720 / (2 * 10 * tan 30) pixels.
+    EXPECT_NEAR(img->rect.width, 62.35, 0.1);
+    wolf.transform().setPosition({0, 0, 20});
+    world.frames(1);
+    EXPECT_NEAR(widgetAt(presenter.snapshot(), "Wolf/Bar", RenderWidget::Kind::Image)->rect.width, 31.18, 0.1)
+        << "half as large twice as far";
+    wolf.transform().setPosition({0, 0, -5});
+    world.frames(1);
+    EXPECT_EQ(widgetAt(presenter.snapshot(), "Wolf/Bar", RenderWidget::Kind::Image), nullptr);
+    wolf.transform().setPosition({0, 0, 10});
+    bar.getComponent<Canvas>()->setEnabled(false);
+    world.frames(1);
+    EXPECT_EQ(widgetAt(presenter.snapshot(), "Wolf/Bar", RenderWidget::Kind::Image), nullptr)
+        << "a disabled canvas draws nothing";
+}
+
+TEST(Presenter, MinimapShowsTheMarkersAroundThePlayerNorthUp) {
+    test::TestWorld world;
+    Presenter presenter(world.engine);
+    GameObject& canvas = world.make<Canvas>("Canvas");
+    GameObject& panel = world.make<RectTransform>("Map", &canvas.transform());
+    panel.getComponent<RectTransform>()->sizeDelta = {200, 200, 0};
+    GameObject& dog = world.make("Dog");
+    dog.transform().setPosition({50, 0, 50});
+    auto& map = *world.make<MinimapController>("Minimap").getComponent<MinimapController>();
+    map.player = &dog;
+    map.view = &panel;
+    map.zoom = 2;  // 100 m across
+    auto mark = [&](const char* name, Vec3 at, const char* icon) {
+        GameObject& wolf = world.make(name);
+        wolf.transform().setPosition(at);
+        world.make<MinimapMarker>("Marker", &wolf.transform()).getComponent<MinimapMarker>()->icon = icon;
+    };
+    mark("North", {50, 0, 75}, "wolf");
+    mark("East", {75, 0, 50}, "sheep");
+    mark("FarAway", {300, 0, 50}, "goat");
+    world.frames(2);
+    const RenderWidget* w = widgetAt(presenter.snapshot(), "Canvas/Map", RenderWidget::Kind::Map);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->mapSpan, 100);
+    EXPECT_FLOAT_EQ(w->mapCentre.x, 50);
+    ASSERT_EQ(w->marks.size(), 3u) << "two markers on the map and the player; the far one is off it";
+    EXPECT_EQ(w->marks[0].sprite, "wolf");
+    EXPECT_FLOAT_EQ(w->marks[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(w->marks[0].v, 0.25f) << "north is up";
+    EXPECT_FLOAT_EQ(w->marks[1].u, 0.75f);
+    EXPECT_FLOAT_EQ(w->marks[1].v, 0.5f);
+    EXPECT_TRUE(w->marks[2].sprite.empty()) << "the player's own mark, in the middle";
 }
 
 TEST(Presenter, ScalerBlendsWidthAndHeightRatios) {

@@ -48,7 +48,8 @@ bool FontAtlas::open(const std::filesystem::path& file, std::string* error) {
     FT_Face face = nullptr;
     if (FT_New_Face(lib, file.c_str(), 0, &face)) {
         FT_Done_FreeType(lib);
-        if (error) *error = file.string() + ": not a font FreeType can read (is fonts-dejavu-core installed?)";
+        if (error)
+            *error = file.string() + ": not a font FreeType can read (is fonts-dejavu-core installed?)";
         return false;
     }
     library_ = lib;
@@ -117,8 +118,14 @@ const FontAtlas::Glyph& FontAtlas::glyph(uint32_t cp, int pixelSize) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, w, h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
         }
         const float k = 1.f / kSize;
-        g = {static_cast<float>(penX_) * k, static_cast<float>(penY_) * k, static_cast<float>(penX_ + w) * k,
-             static_cast<float>(penY_ + h) * k, w, h, slot->bitmap_left, slot->bitmap_top,
+        g = {static_cast<float>(penX_) * k,
+             static_cast<float>(penY_) * k,
+             static_cast<float>(penX_ + w) * k,
+             static_cast<float>(penY_ + h) * k,
+             w,
+             h,
+             slot->bitmap_left,
+             slot->bitmap_top,
              static_cast<int>(slot->advance.x >> 6)};
         penX_ += w + 1;
         rowHeight_ = std::max(rowHeight_, h);

@@ -153,8 +153,13 @@ in vec2 vUv;
 in vec4 vColor;
 in float vMode;
 uniform sampler2D uFont;
+uniform sampler2D uSprite;
 out vec4 fragColor;
 void main() {
+    if (vMode > 1.5) {
+        fragColor = texture(uSprite, vUv) * vColor;
+        return;
+    }
     float a = vMode > 0.5 ? texture(uFont, vUv).r : 1.0;
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
@@ -232,6 +237,9 @@ GlRenderer::~GlRenderer() {
     for (auto& [name, m] : meshes_) drop(m);
     for (auto& [key, entry] : terrainMeshes_) drop(entry.second);
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+    for (auto& [key, entry] : mapTextures_) glDeleteTextures(1, &entry.second);
+    for (auto& [name, sp] : sprites_)
+        if (sp.texture) glDeleteTextures(1, &sp.texture);
     font_.reset();
     for (unsigned p : {meshProgram_, shadowProgram_, skyProgram_, uiProgram_})
         if (p) glDeleteProgram(p);
@@ -379,6 +387,65 @@ unsigned GlRenderer::textureFor(const std::string& name) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     return textures_[name] = tex;
+}
+
+GlRenderer::Sprite GlRenderer::spriteFor(const std::string& name) {
+    if (name.empty()) return {};
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    Sprite sprite;
+    RgbaImage image;
+    // A sprite the content does not have draws as its plain tint, like an image without one.
+    if (readPng(contentDir_ / "sprites" / (name + ".png"), image)) {
+        glGenTextures(1, &sprite.texture);
+        glBindTexture(GL_TEXTURE_2D, sprite.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        sprite.width = image.width;
+        sprite.height = image.height;
+    }
+    return sprites_[name] = sprite;
+}
+
+unsigned GlRenderer::mapTextureFor(const RenderTerrain& t) {
+    if (!t.heights || t.resolution < 2) return 0;
+    auto& entry = mapTextures_[t.heights.get()];
+    if (entry.second && entry.first == t.version) return entry.second;
+    const int n = t.resolution;
+    std::vector<uint8_t> px(static_cast<size_t>(n) * static_cast<size_t>(n) * 4);
+    const auto& h = *t.heights;
+    auto height = [&](int x, int z) {
+        x = std::clamp(x, 0, n - 1), z = std::clamp(z, 0, n - 1);
+        return h[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)];
+    };
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float y = height(x, z);
+            // Meadow low, earth higher up, rock at the top; light from the north-west on slopes.
+            const Vec3 low{0.42f, 0.62f, 0.3f}, mid{0.55f, 0.48f, 0.32f}, top{0.62f, 0.6f, 0.58f};
+            Vec3 c = y < 0.5f ? lerp(low, mid, y * 2) : lerp(mid, top, (y - 0.5f) * 2);
+            const float slope = (height(x - 1, z) - height(x + 1, z)) + (height(x, z + 1) - height(x, z - 1));
+            const float shade = std::clamp(1.f + slope * t.size.y * 0.08f, 0.6f, 1.3f);
+            const size_t i = (static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4;
+            px[i] = static_cast<uint8_t>(std::clamp(c.x * shade, 0.f, 1.f) * 255);
+            px[i + 1] = static_cast<uint8_t>(std::clamp(c.y * shade, 0.f, 1.f) * 255);
+            px[i + 2] = static_cast<uint8_t>(std::clamp(c.z * shade, 0.f, 1.f) * 255);
+            px[i + 3] = 255;
+        }
+    if (!entry.second) glGenTextures(1, &entry.second);
+    entry.first = t.version;
+    glBindTexture(GL_TEXTURE_2D, entry.second);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return entry.second;
 }
 
 void GlRenderer::drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
@@ -540,12 +607,40 @@ void GlRenderer::render(const RenderSnapshot& s, int width, int height) {
 }
 
 void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
+    // Quads in drawing order, cut into batches wherever the sprite texture or the clip changes.
+    struct Batch {
+        unsigned sprite;
+        GuiRect clip;
+        size_t first, count;
+    };
     std::vector<UiVertex> v;
+    std::vector<Batch> batches;
+    unsigned sprite = whiteTexture_;
+    GuiRect clip;
+    auto begin = [&](unsigned tex, const GuiRect& c) {
+        if (!batches.empty() && batches.back().sprite == tex && batches.back().clip == c) return;
+        if (!batches.empty() && batches.back().count == 0) batches.pop_back();
+        batches.push_back({tex, c, v.size(), 0});
+    };
+    auto close = [&] {
+        if (!batches.empty()) batches.back().count = v.size() - batches.back().first;
+    };
+    auto use = [&](unsigned tex) {
+        close();
+        sprite = tex;
+        begin(sprite, clip);
+    };
+    auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                    const Vec3& c, float a, float mode) {
+        if (x1 <= x0 || y1 <= y0 || a <= 0) return;
+        const UiVertex q[6] = {
+            {x0, y0, u0, v0, c.x, c.y, c.z, a, mode}, {x1, y0, u1, v0, c.x, c.y, c.z, a, mode},
+            {x1, y1, u1, v1, c.x, c.y, c.z, a, mode}, {x0, y0, u0, v0, c.x, c.y, c.z, a, mode},
+            {x1, y1, u1, v1, c.x, c.y, c.z, a, mode}, {x0, y1, u0, v1, c.x, c.y, c.z, a, mode}};
+        v.insert(v.end(), std::begin(q), std::end(q));
+    };
     auto rect = [&](const GuiRect& r, const Vec3& c, float a) {
-        if (r.width <= 0 || r.height <= 0 || a <= 0) return;
-        const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-        for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}})
-            v.push_back({x, y, 0, 0, c.x, c.y, c.z, a, 0});
+        quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 0, 0, c, a, 0);
     };
     auto frame = [&](const GuiRect& r, const Vec3& c, float a, float t) {
         rect({r.x, r.y, r.width, t}, c, a);
@@ -553,9 +648,27 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
         rect({r.x, r.y, t, r.height}, c, a);
         rect({r.x + r.width - t, r.y, t, r.height}, c, a);
     };
+    // A sprite over `r`: nine-sliced when asked (corners of a quarter of the picture, `unit`
+    // pixels a texel, never more than half the rectangle), else stretched over it.
+    auto picture = [&](const GuiRect& r, const Sprite& sp, bool sliced, float unit, const Vec3& c, float a) {
+        use(sp.texture);
+        if (!sliced) {
+            quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, c, a, 2);
+            return;
+        }
+        const float bw = std::min(static_cast<float>(sp.width) * 0.25f * unit, r.width * 0.5f);
+        const float bh = std::min(static_cast<float>(sp.height) * 0.25f * unit, r.height * 0.5f);
+        const float xs[4] = {r.x, r.x + bw, r.x + r.width - bw, r.x + r.width};
+        const float ys[4] = {r.y, r.y + bh, r.y + r.height - bh, r.y + r.height};
+        const float uv[4] = {0, 0.25f, 0.75f, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                quad(xs[i], ys[j], xs[i + 1], ys[j + 1], uv[i], uv[j], uv[i + 1], uv[j + 1], c, a, 2);
+    };
     // One line of text in `r`: centred, or from the top left for immediate-mode labels; shrunk to fit.
     auto text = [&](const GuiRect& r, const std::string& str, int size, const Vec3& c, float a,
                     bool centred) {
+        use(whiteTexture_);
         float w = 0;
         auto glyphs = font_->layout(str, size, &w);
         if (centred && w > r.width && r.width > 0 && size > 6) {
@@ -570,57 +683,193 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
             if (g.width == 0) continue;
             const float gx = std::round(x0 + p.x + static_cast<float>(g.left));
             const float gy = std::round(base - static_cast<float>(g.top));
-            const float gw = static_cast<float>(g.width), gh = static_cast<float>(g.height);
-            const UiVertex q[6] = {{gx, gy, g.u0, g.v0, c.x, c.y, c.z, a, 1},
-                                   {gx + gw, gy, g.u1, g.v0, c.x, c.y, c.z, a, 1},
-                                   {gx + gw, gy + gh, g.u1, g.v1, c.x, c.y, c.z, a, 1},
-                                   {gx, gy, g.u0, g.v0, c.x, c.y, c.z, a, 1},
-                                   {gx + gw, gy + gh, g.u1, g.v1, c.x, c.y, c.z, a, 1},
-                                   {gx, gy + gh, g.u0, g.v1, c.x, c.y, c.z, a, 1}};
-            v.insert(v.end(), std::begin(q), std::end(q));
+            quad(gx, gy, gx + static_cast<float>(g.width), gy + static_cast<float>(g.height), g.u0, g.v0,
+                 g.u1, g.v1, c, a, 1);
         }
     };
+    // The part of an image its fill amount shows: from the left or the bottom by cropping, or a
+    // clockwise sweep from the top as a fan of triangles.
+    auto filled = [&](const RenderWidget& w, const Sprite& sp) {
+        const float f = std::clamp(w.fill, 0.f, 1.f);
+        const GuiRect& r = w.rect;
+        const bool textured = sp.texture != 0;
+        if (textured)
+            use(sp.texture);
+        else
+            use(whiteTexture_);
+        const float mode = textured ? 2.f : 0.f;
+        if (f <= 0) return;
+        if (w.fillMethod == RenderWidget::Fill::Radial && f < 1) {
+            const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+            const int steps = std::max(2, static_cast<int>(std::ceil(f * 48)));
+            auto point = [&](float t) {
+                // Past the rectangle's corners: the square's edge, not a circle, so the fill covers it.
+                const float ang = t * 2 * kPi;
+                const float dx = std::sin(ang), dy = -std::cos(ang);
+                const float k = 1 / std::max(std::abs(dx), std::abs(dy));
+                const float px = cx + dx * k * r.width * 0.5f, py = cy + dy * k * r.height * 0.5f;
+                return UiVertex{px,
+                                py,
+                                (px - r.x) / r.width,
+                                (py - r.y) / r.height,
+                                w.color.x,
+                                w.color.y,
+                                w.color.z,
+                                w.alpha,
+                                mode};
+            };
+            const UiVertex centre{cx, cy, 0.5f, 0.5f, w.color.x, w.color.y, w.color.z, w.alpha, mode};
+            for (int i = 0; i < steps; ++i) {
+                v.push_back(centre);
+                v.push_back(point(f * static_cast<float>(i) / static_cast<float>(steps)));
+                v.push_back(point(f * static_cast<float>(i + 1) / static_cast<float>(steps)));
+            }
+            return;
+        }
+        if (w.fillMethod == RenderWidget::Fill::Vertical)
+            quad(r.x, r.y + r.height * (1 - f), r.x + r.width, r.y + r.height, 0, 1 - f, 1, 1, w.color,
+                 w.alpha, mode);
+        else
+            quad(r.x, r.y, r.x + r.width * f, r.y + r.height, 0, 0, f, 1, w.color, w.alpha, mode);
+    };
 
+    begin(sprite, clip);
     for (const RenderCanvas& c : s.canvases)
         for (size_t i = 0; i < c.widgets.size(); ++i) {
             const RenderWidget& w = c.widgets[i];
+            if (!(w.clip == clip)) {
+                close();
+                clip = w.clip;
+                begin(sprite, clip);
+            }
             switch (w.kind) {
                 case RenderWidget::Kind::Image: {
-                    // Sprites are not drawn yet: a named one shows as a warm card in its tint.
-                    const Vec3 tint = w.sprite.empty() ? w.color : scale(w.color, {0.98f, 0.9f, 0.7f});
-                    rect({w.rect.x, w.rect.y, w.rect.width * std::clamp(w.fill, 0.f, 1.f), w.rect.height},
-                         tint, w.alpha);
+                    const Sprite sp = spriteFor(w.sprite);
+                    GuiRect r = w.rect;
+                    if (w.preserveAspect && sp.texture && sp.width > 0 && sp.height > 0 && r.height > 0) {
+                        const float want = static_cast<float>(sp.width) / static_cast<float>(sp.height);
+                        if (r.width / r.height > want) {
+                            const float nw = r.height * want;
+                            r = {r.x + (r.width - nw) * 0.5f, r.y, nw, r.height};
+                        } else {
+                            const float nh = r.width / want;
+                            r = {r.x, r.y + (r.height - nh) * 0.5f, r.width, nh};
+                        }
+                    }
+                    if (w.fill >= 1 && sp.texture) {
+                        picture(r, sp, w.sliced, w.unitScale, w.color, w.alpha);
+                    } else {
+                        RenderWidget part = w;
+                        part.rect = r;
+                        filled(part, sp);
+                    }
                     break;
                 }
                 case RenderWidget::Kind::Button: {
                     const bool hasImage = i > 0 && c.widgets[i - 1].path == w.path &&
                                           c.widgets[i - 1].kind == RenderWidget::Kind::Image;
                     const Vec3 face = w.interactable ? Vec3{0.96f, 0.78f, 0.38f} : Vec3{0.6f, 0.6f, 0.6f};
-                    if (!hasImage) rect(w.rect, face, 0.92f);
-                    frame(w.rect, {0.35f, 0.22f, 0.1f}, 0.9f, std::max(1.f, c.scale * 2));
-                    if (!w.text.empty()) text(w.rect, w.text, w.fontSize, {0.2f, 0.12f, 0.05f}, 1, true);
+                    if (!hasImage) {
+                        const Sprite sp = spriteFor("button");
+                        if (sp.texture)
+                            picture(w.rect, sp, true, w.unitScale * 0.5f, face,
+                                    w.interactable ? 0.95f : 0.75f);
+                        else {
+                            rect(w.rect, face, 0.92f);
+                            frame(w.rect, {0.35f, 0.22f, 0.1f}, 0.9f, std::max(1.f, c.scale * 2));
+                        }
+                    }
+                    if (!w.text.empty())
+                        text(w.rect, w.text, w.fontSize,
+                             w.interactable ? Vec3{0.2f, 0.12f, 0.05f} : Vec3{0.3f, 0.3f, 0.3f}, 1, true);
                     break;
                 }
                 case RenderWidget::Kind::Slider: {
+                    use(whiteTexture_);
                     const GuiRect track{w.rect.x, w.rect.y + w.rect.height * 0.35f, w.rect.width,
                                         w.rect.height * 0.3f};
-                    rect(track, {0.2f, 0.2f, 0.22f}, 0.85f);
-                    rect({track.x, track.y, track.width * w.fill, track.height}, {0.95f, 0.7f, 0.3f}, 1);
-                    const float hx = w.rect.x + w.rect.width * w.fill - w.rect.height * 0.3f;
-                    rect({hx, w.rect.y, w.rect.height * 0.6f, w.rect.height}, {0.95f, 0.95f, 0.95f}, 1);
+                    const Sprite bar = spriteFor("bar"), knob = spriteFor("round");
+                    const Vec3 lit = w.interactable ? Vec3{0.95f, 0.7f, 0.3f} : Vec3{0.55f, 0.55f, 0.55f};
+                    const float f = std::clamp(w.fill, 0.f, 1.f);
+                    const float knobSize = w.rect.height;
+                    if (bar.texture) {
+                        picture(track, bar, true, w.unitScale * 0.25f, {0.2f, 0.2f, 0.22f}, 0.85f);
+                        picture({track.x, track.y, std::max(track.width * f, track.height), track.height},
+                                bar, true, w.unitScale * 0.25f, lit, 1);
+                    } else {
+                        rect(track, {0.2f, 0.2f, 0.22f}, 0.85f);
+                        rect({track.x, track.y, track.width * f, track.height}, lit, 1);
+                    }
+                    const GuiRect handle{w.rect.x + w.rect.width * f - knobSize * 0.5f, w.rect.y, knobSize,
+                                         knobSize};
+                    if (knob.texture)
+                        picture(handle, knob, false, 1, {0.97f, 0.97f, 0.97f}, 1);
+                    else
+                        rect(handle, {0.95f, 0.95f, 0.95f}, 1);
                     break;
                 }
                 case RenderWidget::Kind::Text:
                     text(w.rect, w.text, w.fontSize, w.color, w.alpha, true);
                     break;
+                case RenderWidget::Kind::Scroll:
+                    break;
+                case RenderWidget::Kind::Map: {
+                    // The terrain under the map's square, north up, then the marks over it.
+                    const GuiRect& r = w.rect;
+                    if (!s.terrains.empty() && w.mapSpan > 0) {
+                        const RenderTerrain& t = s.terrains.front();
+                        if (const unsigned tex = mapTextureFor(t)) {
+                            const float spanZ = w.mapSpan * r.height / std::max(r.width, 1.f);
+                            const float sx = std::max(t.size.x, 1e-3f), sz = std::max(t.size.z, 1e-3f);
+                            const float u0 = (w.mapCentre.x - w.mapSpan * 0.5f - t.origin.x) / sx;
+                            const float u1 = (w.mapCentre.x + w.mapSpan * 0.5f - t.origin.x) / sx;
+                            const float vTop = (w.mapCentre.z + spanZ * 0.5f - t.origin.z) / sz;
+                            const float vBottom = (w.mapCentre.z - spanZ * 0.5f - t.origin.z) / sz;
+                            use(tex);
+                            quad(r.x, r.y, r.x + r.width, r.y + r.height, u0, vTop, u1, vBottom, Vec3::one(),
+                                 1, 2);
+                        }
+                    }
+                    const float mark = std::clamp(r.width * 0.1f, 8.f, 40.f);
+                    for (const RenderWidget::Mark& m : w.marks) {
+                        const float cx = r.x + m.u * r.width, cy = r.y + m.v * r.height;
+                        const bool player = m.sprite.empty();
+                        const float size = player ? mark * 1.3f : mark;
+                        const Sprite sp = spriteFor(player ? "paw" : m.sprite);
+                        const GuiRect at{cx - size * 0.5f, cy - size * 0.5f, size, size};
+                        if (sp.texture) {
+                            picture(at, sp, false, 1, Vec3::one(), 1);
+                        } else {
+                            use(whiteTexture_);
+                            rect(at, player ? Vec3{1, 0.9f, 0.3f} : Vec3{0.9f, 0.2f, 0.2f}, 1);
+                        }
+                    }
+                    break;
+                }
             }
         }
-    for (const DrawCommand& d : s.draw) {
-        if (d.kind == DrawCommand::Kind::Label)
-            text(d.rect, d.text, d.fontSize, d.color, d.alpha, false);
-        else
-            rect(d.rect, d.color, d.alpha);
+    if (!(clip == GuiRect{})) {
+        close();
+        clip = {};
+        begin(sprite, clip);
     }
+    for (const DrawCommand& d : s.draw) {
+        if (d.kind == DrawCommand::Kind::Label) {
+            text(d.rect, d.text, d.fontSize, d.color, d.alpha, false);
+        } else if (d.kind == DrawCommand::Kind::Texture) {
+            const Sprite sp = spriteFor(d.texture);
+            if (sp.texture)
+                picture(d.rect, sp, false, 1, d.color, d.alpha);
+            else {
+                use(whiteTexture_);
+                rect(d.rect, d.color, d.alpha);
+            }
+        } else {
+            use(whiteTexture_);
+            rect(d.rect, d.color, d.alpha);
+        }
+    }
+    close();
     if (v.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -628,14 +877,31 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
     glUseProgram(uiProgram_);
     glUniform2f(at(uiProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(at(uiProgram_, "uFont"), 0);
+    glUniform1i(at(uiProgram_, "uSprite"), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, font_->texture());
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(UiVertex)), v.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
-    ++stats_.drawCalls;
+    glActiveTexture(GL_TEXTURE1);
+    for (const Batch& b : batches) {
+        if (b.count == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, b.sprite ? b.sprite : whiteTexture_);
+        if (b.clip.width > 0) {
+            // Scissor boxes count from the bottom left.
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<int>(std::floor(b.clip.x)),
+                      static_cast<int>(std::floor(static_cast<float>(height) - b.clip.y - b.clip.height)),
+                      static_cast<int>(std::ceil(b.clip.width)), static_cast<int>(std::ceil(b.clip.height)));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -25,7 +25,8 @@ class GlRenderer {
         int instances = 0;
     };
 
-    // `contentDir` is where textures (textures/<name>.png) are looked up.
+    // `contentDir` is where textures (textures/<name>.png) and interface sprites
+    // (sprites/<name>.png) are looked up.
     explicit GlRenderer(std::filesystem::path contentDir);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -52,6 +53,13 @@ class GlRenderer {
     Mesh* meshFor(const std::string& name);
     Mesh upload(const MeshData& data);
     unsigned textureFor(const std::string& name);
+    struct Sprite {
+        unsigned texture = 0;  // 0 when the content has no such sprite
+        int width = 0, height = 0;
+    };
+    Sprite spriteFor(const std::string& name);
+    // The terrain from above as a picture, coloured as it is drawn; remade when its data changes.
+    unsigned mapTextureFor(const RenderTerrain& terrain);
     void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
                    const float* lightViewProj);
     void drawSky(const RenderSnapshot& s, int width, int height);
@@ -66,6 +74,8 @@ class GlRenderer {
     std::map<std::string, Mesh> meshes_;
     std::unordered_map<const void*, std::pair<uint64_t, Mesh>> terrainMeshes_;
     std::map<std::string, unsigned> textures_;
+    std::map<std::string, Sprite> sprites_;
+    std::unordered_map<const void*, std::pair<uint64_t, unsigned>> mapTextures_;
     std::unique_ptr<FontAtlas> font_;
     Stats stats_;
 };

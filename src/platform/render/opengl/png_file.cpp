@@ -36,8 +36,9 @@ bool readPng(const std::filesystem::path& file, RgbaImage& image, std::string* e
     }
     if (png.width == 0 || png.height == 0 || png.width > kLargest || png.height > kLargest) {
         png_image_free(&png);
-        if (error) *error = file.string() + ": " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                            " is outside 1..8192 a side";
+        if (error)
+            *error = file.string() + ": " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                     " is outside 1..8192 a side";
         return false;
     }
     png.format = PNG_FORMAT_RGBA;
