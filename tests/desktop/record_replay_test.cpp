@@ -170,7 +170,7 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
     EXPECT_NEAR(replayDog.z, liveDog.z, 1e-4);
 }
 
-// A gamepad plugged in during play: start pauses and resumes through the pause panel's buttons,
+// A gamepad plugged in during play: start pauses through the pause button,
 // the north button howls through the howl button, and the d-pad walks the buttons on screen for
 // the south button to press; each of those presses goes into the recording as the press it was.
 TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
@@ -260,7 +260,8 @@ TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
     // up to Settings, and the south button presses it without jumping.
     const size_t walked = live.find("pressed Canvas/PausePanel/SettingsButton", paused);
     EXPECT_NE(walked, std::string::npos) << live;
-    EXPECT_NE(live.find("pressed Canvas/PausePanel/ResumeButton", walked), std::string::npos) << live;
+    GameObject* settings = rt.engine().find("Canvas/SettingsPanel");
+    EXPECT_TRUE(settings && settings->activeInHierarchy()) << "the settings panel took the pause panel's place";
     std::ifstream in(dir.path() / "pad.txt");
     std::stringstream recorded;
     recorded << in.rdbuf();
