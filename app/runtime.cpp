@@ -131,6 +131,8 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<AudioMix>(&mix_);
     playerOptions_ = std::make_unique<PlayerOptions>(engine_.log(), mix_);
     engine_.setService<PlayerOptions>(playerOptions_.get());
+    saver_ = std::make_unique<FileSaver>(engine_);
+    engine_.setService<FileSaver>(saver_.get());
     web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());
     engine_.setService<WebClient>(web_.get());
     const ServiceSettings services = serviceSettings(content_, options.configFile, engine_.log());

@@ -25,6 +25,7 @@
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/storage/player_options.h"
+#include "platform/storage/file_saver.h"
 
 namespace pb {
 class AnimatorControllerLibrary;
@@ -73,6 +74,8 @@ class Runtime {
     WebClient& web() { return *web_; }
     Notifications& notifications() { return *notifications_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
+    // Replaces the level-progress files off the main thread.
+    FileSaver& saver() { return *saver_; }
 
   private:
     Engine engine_;
@@ -96,6 +99,8 @@ class Runtime {
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<AppUpdateService> updates_;
+    // Last, so it goes first: every save asked for is on the disk before the world ends.
+    std::unique_ptr<FileSaver> saver_;
     void startAnalytics(const ServiceSettings& settings);
 };
 
