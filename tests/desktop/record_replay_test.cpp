@@ -224,22 +224,22 @@ TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
                 button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
                 break;
             case 114:
+            case 118:
+            case 122:
+            case 126:
                 button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
                 break;
             case 116:
+            case 120:
+            case 124:
+            case 128:
                 button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
                 break;
-            case 120:
+            case 130:
                 button(SDL_CONTROLLER_BUTTON_A, true);
                 break;
-            case 122:
+            case 132:
                 button(SDL_CONTROLLER_BUTTON_A, false);
-                break;
-            case 140:
-                button(SDL_CONTROLLER_BUTTON_START, true);
-                break;
-            case 142:
-                button(SDL_CONTROLLER_BUTTON_START, false);
                 break;
             default:
                 break;
@@ -256,12 +256,13 @@ TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
     EXPECT_NE(at("pressed Canvas/GameBtns/HowlButton"), std::string::npos) << live;
     const size_t paused = at("pressed Canvas/GameBtns/PauseButton");
     ASSERT_NE(paused, std::string::npos) << live;
-    // The d-pad's first press shows the focus on the panel in the middle (Resume), the next walks
-    // up to Settings, and the south button presses it without jumping.
+    // The d-pad's first press shows the focus on the panel in the middle, the presses up walk to
+    // its topmost button, Settings, and the south button presses it without jumping.
     const size_t walked = live.find("pressed Canvas/PausePanel/SettingsButton", paused);
     EXPECT_NE(walked, std::string::npos) << live;
     GameObject* settings = rt.engine().find("Canvas/SettingsPanel");
-    EXPECT_TRUE(settings && settings->activeInHierarchy()) << "the settings panel took the pause panel's place";
+    EXPECT_TRUE(settings && settings->activeInHierarchy())
+        << "the settings panel took the pause panel's place";
     std::ifstream in(dir.path() / "pad.txt");
     std::stringstream recorded;
     recorded << in.rdbuf();
