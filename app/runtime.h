@@ -8,6 +8,7 @@
 
 #include "app/saved_state.h"
 #include "app/service_settings.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -24,6 +25,7 @@
 #include "platform/sdk/application.h"
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
+#include "platform/storage/player_options.h"
 #include "platform/storage/file_saver.h"
 
 namespace pb {
@@ -66,6 +68,10 @@ class Runtime {
     ScriptedRewardedVideo& videos() { return videos_; }
     HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
+    // The mix levels the settings set and the audio device plays by.
+    AudioMix& audioMix() { return mix_; }
+    // The player's settings and bindings: defaults in memory until a desktop run reads the config folder.
+    PlayerOptions& playerOptions() { return *playerOptions_; }
     Analytics& analytics() { return *analytics_; }
     WebClient& web() { return *web_; }
     Notifications& notifications() { return *notifications_; }
@@ -88,6 +94,8 @@ class Runtime {
     ScriptedRewardedVideo videos_;
     HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
+    AudioMix mix_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<WebClient> web_;
     std::unique_ptr<AnalyticsStore> analyticsStore_;

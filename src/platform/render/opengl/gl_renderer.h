@@ -40,6 +40,13 @@ class GlRenderer {
     bool init(std::string* error);
     // Draws into the bound framebuffer, `width` x `height` pixels.
     void render(const RenderSnapshot& snapshot, int width, int height);
+    // The player's picture quality: shadows off skip the sun's pass; a draw distance nearer than a
+    // camera's far plane takes its place (0 keeps the camera's).
+    struct Quality {
+        bool shadows = true;
+        float drawDistance = 0;
+    };
+    void setQuality(const Quality& q) { quality_ = q; }
     const Stats& stats() const { return stats_; }
 
   private:
@@ -74,6 +81,7 @@ class GlRenderer {
     unsigned instanceVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, whiteTexture_ = 0;
     static constexpr int kShadowSize = 2048;
+    Quality quality_;
     std::map<std::string, Mesh> meshes_;
     std::map<std::string, Model> models_;  // a refused file stays, without data
     std::vector<Mat4> partPose_;
