@@ -17,8 +17,8 @@
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
-#include "platform/desktop/openal_audio_device.h"
 #include "platform/desktop/device_input.h"
+#include "platform/desktop/openal_audio_device.h"
 #include "platform/input/input_change.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/render/opengl/gl_renderer.h"
@@ -45,7 +45,8 @@ bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y) {
     return b && b->press();
 }
 
-bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy) {
+bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy,
+              SessionRecorder* recorder) {
     const RenderWidget* w = snapshot.scrollViewAt(x, y);
     GameObject* go = w ? engine.find(w->path) : nullptr;
     ScrollRect* view = go ? go->getComponent<ScrollRect>() : nullptr;
@@ -53,6 +54,8 @@ bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, 
     // Pixels of movement as a share of what lies beyond the view; nothing beyond, nothing moves.
     const float nx = w->scrollX > 0 ? dx / w->scrollX : 0;
     const float ny = w->scrollY > 0 ? -dy / w->scrollY : 0;
+    if (nx == 0 && ny == 0) return true;
+    if (recorder) recorder->scroll(engine.time().unscaledTime, w->path, nx, ny);
     view->scrollBy(nx, ny);
     return true;
 }
@@ -104,10 +107,11 @@ class WindowDriver : public FrameDriver {
             for (auto [x, y] : ev.clicks) click(x, y);
         if (!ev.clicks.empty()) pointerFreed_ = false;
         // Dragging a list moves it with the pointer; the wheel moves it a step a notch.
-        for (const auto& d : ev.drags) scrollAt(rt_.engine(), presenter_.snapshot(), d.x, d.y, -d.dx, -d.dy);
+        for (const auto& d : ev.drags)
+            scrollAt(rt_.engine(), presenter_.snapshot(), d.x, d.y, -d.dx, -d.dy, desktop_.recorder);
         for (const auto& wl : ev.wheels)
-            scrollAt(rt_.engine(), presenter_.snapshot(), wl.x, wl.y, wl.dx * kWheelStep,
-                     -wl.dy * kWheelStep);
+            scrollAt(rt_.engine(), presenter_.snapshot(), wl.x, wl.y, wl.dx * kWheelStep, -wl.dy * kWheelStep,
+                     desktop_.recorder);
         // The pointer drives what is dragged on screen (the care screen's items). Only what the
         // mouse changed is passed on, so a script's pointer lines keep working in the window.
         ScriptedInputSource& in = rt_.scriptedInput();

@@ -41,7 +41,9 @@ bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y);
 // Scrolls the topmost scroll view under screen pixels (x, y) of `snapshot` by `dx`, `dy` pixels
 // of its content (dy down the screen shows what is further down). True when a scroll view was
 // there. The wheel's notches are kWheelStep pixels each.
-bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy);
+// Records the move when `recorder` is given.
+bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy,
+              SessionRecorder* recorder = nullptr);
 inline constexpr float kWheelStep = 60;
 
 // Plays in a window until it closes, the script quits or `options.seconds` pass. Returns 2 when

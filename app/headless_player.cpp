@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 
 namespace pb::app {
@@ -120,6 +121,14 @@ class Player {
             tap(a, now);
         } else if (l.verb == "drag") {
             beginDrag(l, now);
+        } else if (l.verb == "scroll") {
+            GameObject* go = findAny(e, a[0]);
+            ScrollRect* view = go ? go->getComponent<ScrollRect>() : nullptr;
+            if (!view || !go->activeInHierarchy())
+                note(now, "scroll " + a[0] + " ignored: " + (view ? "not shown" : "no scroll view there"));
+            else
+                view->scrollBy(static_cast<float>(*parseScriptNumber(a[1])),
+                               static_cast<float>(*parseScriptNumber(a[2])));
         } else if (l.verb == "quit") {
             return false;
         } else if (l.verb == "expect") {

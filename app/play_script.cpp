@@ -42,11 +42,11 @@ struct VerbRule {
     const char* verb;
     size_t minArgs, maxArgs;
 };
-constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
-                               {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
-                               {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3},
-                               {"video", 1, 1},  {"tap", 2, 3},  {"date", 1, 1},      {"drag", 5, 5},
-                               {"seed", 1, 1},   {"scene", 1, 1}};
+constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3},  {"pref", 3, 3},      {"load", 1, 1},
+                               {"expect", 1, 6}, {"quit", 0, 0},  {"timescale", 1, 1}, {"axis", 2, 2},
+                               {"button", 2, 2}, {"key", 2, 2},   {"touch", 2, 4},     {"pointer", 2, 3},
+                               {"video", 1, 1},  {"tap", 2, 3},   {"date", 1, 1},      {"drag", 5, 5},
+                               {"seed", 1, 1},   {"scene", 1, 1}, {"scroll", 3, 3}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -88,6 +88,13 @@ std::string checkInputLine(const ScriptLine& l) {
         auto seconds = parseScriptNumber(a[4]);
         if (!seconds || !(*seconds > 0) || *seconds > kMaxScriptDragSeconds)
             return "\"" + a[4] + "\" is not a drag time above 0 and at most 60 seconds";
+    } else if (l.verb == "scroll") {
+        for (size_t i = 1; i < 3; ++i) {
+            auto v = parseScriptNumber(a[i]);
+            if (!v || std::abs(*v) > 1000)
+                return "\"" + a[i] +
+                       "\" is not a scroll step from -1000 to 1000 (shares of the view's range)";
+        }
     } else if (l.verb == "pointer") {
         bool ok = (a[0] == "move" && twoNumbers(1)) ||
                   (smallInt(a[0], 0, 2) && a.size() == 2 && isOneOf(a[1], {"down", "up", "tap"}));

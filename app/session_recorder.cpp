@@ -99,6 +99,12 @@ void SessionRecorder::input(double t, const InputChange& change) {
     line(scriptLine(t, change));
 }
 
+void SessionRecorder::scroll(double t, const std::string& path, float dx, float dy) {
+    char amounts[64];
+    std::snprintf(amounts, sizeof amounts, " %.9g %.9g", static_cast<double>(dx), static_cast<double>(dy));
+    line("at " + scriptTime(t) + " scroll " + word(path) + amounts);
+}
+
 void SessionRecorder::press(double t, const std::string& path) {
     line("at " + scriptTime(t) + " press " + word(path));
 }

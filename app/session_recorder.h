@@ -28,6 +28,8 @@ class SessionRecorder {
     void start(uint64_t seed, const std::string& scene, const PlayScript& played);
     void input(double t, const InputChange& change);
     void press(double t, const std::string& path);
+    // A scroll view moved by the wheel or a drag, by shares of its range.
+    void scroll(double t, const std::string& path, float dx, float dy);
     // Writes the closing quit; false with `error` when the file did not take every line.
     bool finish(double t, std::string& error);
 

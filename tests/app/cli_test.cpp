@@ -17,6 +17,7 @@
 #include "app/saved_state.h"
 #include "platform/formats/level_progress_file.h"
 #include "platform/render/tiny_model.h"
+#include "platform/ui/scroll_rect.h"
 #include "test_world.h"
 
 namespace pb::app {
@@ -334,6 +335,8 @@ TEST(PlayScript, EveryNumberIsRangeCheckedAndEveryFaultNamed) {
         {"at 0 expect pref int K 1x", "demo:1: \"1x\" is not a whole number"},
         {"at 0 expect bogus", "demo:1: unknown expectation \"bogus\""},
         {"at 0 expect scene", "demo:1: expect scene takes 1 word"},
+        {"at 0 scroll Canvas/Scroll 0 1e9", "demo:1: \"1e9\" is not a scroll step from -1000 to 1000"},
+        {"at 0 scroll Canvas/Scroll nan 0", "demo:1: \"nan\" is not a scroll step"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -531,6 +534,30 @@ TEST(HeadlessPlay, SameSeedAndScriptReplayTheSameRun) {
     EXPECT_EQ(first, playDemo(5));
     EXPECT_NE(first.find("end: scene \"LevelSelection\", coins "), std::string::npos);
     EXPECT_NE(first.find("scene \"GamePlay\" loaded"), std::string::npos);
+}
+
+// What a recorded session's wheel or drag did to a list is a scroll line, played back as such.
+TEST(HeadlessPlay, AScrollLineMovesTheListAndOneWithoutAListSaysSo) {
+    test::TempDir dir;
+    RuntimeOptions o;
+    o.contentDir = defaultContentDir();
+    o.dataDir = dir.path();
+    o.echoLog = false;
+    Runtime rt(o);
+    std::string error;
+    HeadlessOptions h;
+    h.script = parseScript(
+        "at 0 load LevelSelection\nat 0.5 scroll Canvas/Scroll 0.25 -0.5\nat 0.5 scroll Canvas/Nothing 0 1",
+        "t", error);
+    ASSERT_TRUE(h.script) << error;
+    h.seconds = 1;
+    std::ostringstream out;
+    runHeadless(rt, h, out);
+    GameObject* list = rt.engine().find("Canvas/Scroll");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NEAR(list->getComponent<ScrollRect>()->horizontalNormalizedPosition, 0.25f, 1e-5f) << "a horizontal list";
+    EXPECT_NE(out.str().find("scroll Canvas/Nothing ignored: no scroll view there"), std::string::npos)
+        << out.str();
 }
 
 TEST(HeadlessPlay, FailedExpectationFailsTheRun) {
