@@ -51,8 +51,8 @@ class FrameSystem {
     virtual void physicsStep(float /*dt*/) {}  // FramePhase::FixedStep
     virtual void animate() {}                  // FramePhase::Animate
     // Reads the world and changes nothing in it.
-    virtual void present() {}                  // FramePhase::Present
-    virtual void endOfFrame() {}               // FramePhase::EndOfFrame
+    virtual void present() {}     // FramePhase::Present
+    virtual void endOfFrame() {}  // FramePhase::EndOfFrame
 };
 
 enum class FramePhase { Input, FixedStep, Animate, Present, EndOfFrame };
@@ -70,6 +70,8 @@ namespace frame_slots {
 inline constexpr FrameSlot kInput{FramePhase::Input, 0};
 // The presenter hands the screen size to cameras and the draw list after input.
 inline constexpr FrameSlot kScreenSize{FramePhase::Input, 1};
+// Simulated ad networks: loads end, shown ads count down, their callbacks run.
+inline constexpr FrameSlot kAds{FramePhase::Input, 2};
 inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
 inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
 inline constexpr FrameSlot kPresent{FramePhase::Present, 0};
