@@ -16,7 +16,7 @@
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
 #include "platform/render/opengl/gl_renderer.h"
-#include "platform/render/opengl/png_file.h"
+#include "platform/formats/png_image.h"
 #include "platform/render/presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_rect.h"

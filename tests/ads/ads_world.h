@@ -25,8 +25,12 @@ struct AdsWorld : TestWorld {
         bool internetReachable() const override { return online; }
     };
 
-    explicit AdsWorld(std::map<std::string, SimulatedNetworkSettings> settings = defaults())
-        : db(dataDir.path() / "prefs.db", engine.log()), prefs(db), app(engine.log()) {
+    // Saved values in `folder` when given (a second run on the same data), else in the test's own.
+    explicit AdsWorld(std::map<std::string, SimulatedNetworkSettings> settings = defaults(),
+                      const std::filesystem::path& folder = {})
+        : db((folder.empty() ? dataDir.path() : folder) / "prefs.db", engine.log()),
+          prefs(db),
+          app(engine.log()) {
         engine.setService<PrefStore>(&prefs);
         engine.setService<Application>(&app);
         networks = std::make_unique<SimulatedAdNetworks>(engine, settings);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/render/mesh_data.h"
-#include "platform/render/opengl/png_file.h"
+#include "platform/formats/png_image.h"
 
 namespace pb {
 
