@@ -7,11 +7,16 @@
 
 #include "ads/ad_buttons.h"
 #include "ads/ads_sequence.h"
+#include "ads/cross_promo.h"
 #include "ads/mediated_rewarded_video.h"
 #include "ads/reader.h"
 #include "platform/animation/animator_controller_library.h"
 #include "platform/core/game_object.h"
 #include "platform/navigation/navigation_world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace pb::app {
 
@@ -192,6 +197,32 @@ void Runtime::startAds(const ServiceSettings& settings, uint64_t seed) {
         reader.localDocument = std::string(std::istreambuf_iterator<char>(in), {});
     }
     ads.addComponent<game::LoadRewarded>();
+    auto& promo = ads.addComponent<game::Promo_Image>();
+    ads.addComponent<game::Icon_CrossPromo>();
+    // The full-screen house promotion: its picture is a tap on the promoted game's page.
+    GameObject& canvas = engine_.createObject("HousePromo");
+    engine_.dontDestroyOnLoad(canvas);
+    canvas.addComponent<Canvas>().sortingOrder = 950;
+    canvas.addComponent<RectTransform>();
+    GameObject& full = engine_.createObject("FullScreen", &canvas.transform());
+    auto& fr = full.addComponent<RectTransform>();
+    fr.anchorMin = {0.1f, 0.1f, 0};
+    fr.anchorMax = {0.9f, 0.9f, 0};
+    fr.sizeDelta = {0, 0, 0};
+    promo.Interst_promoImage = &full.addComponent<Image>();
+    Ref<game::Promo_Image> promoRef = &promo;
+    full.addComponent<Button>().addListener([promoRef] {
+        if (promoRef) promoRef->play_InterstLink();
+    });
+    GameObject& close = engine_.createObject("Close", &full.transform());
+    auto& cr = close.addComponent<RectTransform>();
+    cr.anchorMin = cr.anchorMax = cr.pivot = {1, 1, 0};
+    cr.sizeDelta = {60, 60, 0};
+    close.addComponent<Image>().color = {0.2f, 0.2f, 0.2f};
+    close.addComponent<Button>().addListener([promoRef] {
+        if (promoRef) promoRef->destroyInterstPromo();
+    });
+    full.setActive(false);
 }
 
 Runtime::~Runtime() {

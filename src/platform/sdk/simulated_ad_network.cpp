@@ -30,7 +30,9 @@ std::map<std::string, SimulatedNetworkSettings> readSimulatedNetworks(const nloh
         problems.push_back(where + ": expected {\"networks\": {name: settings}}");
         return out;
     }
-    for (auto& [name, s] : j["networks"].items()) {
+    for (auto& item : j["networks"].items()) {
+        const std::string name = item.key();
+        const nlohmann::json& s = item.value();
         const std::string at = where + ": networks." + name;
         if (!s.is_object()) {
             problems.push_back(at + ": expected a record of settings");
