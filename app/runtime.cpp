@@ -203,7 +203,6 @@ void Runtime::startAds(const ServiceSettings& settings, uint64_t seed) {
     GameObject& canvas = engine_.createObject("HousePromo");
     engine_.dontDestroyOnLoad(canvas);
     canvas.addComponent<Canvas>().sortingOrder = 950;
-    canvas.addComponent<RectTransform>();
     GameObject& full = engine_.createObject("FullScreen", &canvas.transform());
     auto& fr = full.addComponent<RectTransform>();
     fr.anchorMin = {0.1f, 0.1f, 0};

@@ -112,8 +112,6 @@ bool SimulatedAdNetwork::show(AdFormat format) {
 int SimulatedAdNetwork::showBanner(const std::string& unit, const BannerGeometry& where) {
     const int id = owner_.nextBannerId();
     GameObject& view = owner_.makeCanvas("Ad banner " + name_ + " " + std::to_string(id), 900);
-    auto& rect = view.addComponent<RectTransform>();
-    (void)rect;
     GameObject& panel = owner_.engine_.createObject("Banner", &view.transform());
     auto& r = panel.addComponent<RectTransform>();
     if (where.top) {
@@ -196,7 +194,6 @@ void SimulatedAdNetworks::startShowing(SimulatedAdNetwork& n, AdFormat format, A
               {}, false};
     s.failed = n.settings().failToShow;
     GameObject& root = makeCanvas("Ad placeholder", 1000);
-    root.addComponent<RectTransform>();
     GameObject& backdrop = engine_.createObject("Backdrop", &root.transform());
     auto& br = backdrop.addComponent<RectTransform>();
     br.anchorMin = {0, 0, 0};
