@@ -15,6 +15,7 @@
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
+#include "platform/input/scripted_input_source.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/formats/png_image.h"
 #include "platform/render/presenter.h"
@@ -76,6 +77,21 @@ class WindowDriver : public FrameDriver {
         for (const auto& wl : ev.wheels)
             scrollAt(rt_.engine(), presenter_.snapshot(), wl.x, wl.y, wl.dx * kWheelStep,
                      -wl.dy * kWheelStep);
+        // The pointer drives what is dragged on screen (the care screen's items). Only what the
+        // mouse changed is passed on, so a script's pointer lines keep working in the window.
+        ScriptedInputSource& in = rt_.scriptedInput();
+        if (ev.pointerX != pointerX_ || ev.pointerY != pointerY_) {
+            in.movePointer({ev.pointerX, ev.pointerY, 0});
+            pointerX_ = ev.pointerX;
+            pointerY_ = ev.pointerY;
+        }
+        if (ev.leftHeld != leftHeld_) {
+            if (ev.leftHeld)
+                in.pressPointer(0);
+            else
+                in.releasePointer(0);
+            leftHeld_ = ev.leftHeld;
+        }
         if (!window_.focused()) {
             // Paused: no frame runs and no time passes until the window has the focus again.
             rt_.engine().log().event("paused: the window lost the focus");
@@ -204,6 +220,8 @@ class WindowDriver : public FrameDriver {
     Clock::time_point last_{};
     Clock::time_point logicStart_{};
     bool started_ = false;
+    bool leftHeld_ = false;
+    float pointerX_ = -1, pointerY_ = -1;
     float frameDt_ = 0, logicMs_ = 0, renderMs_ = 0;
     DevOverlay overlay_;
     Ref<GameObject> selected_;

@@ -1,5 +1,6 @@
 #include "app/headless_player.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -126,6 +127,8 @@ class Player {
             }
         } else if (l.verb == "tap") {
             tap(a, now);
+        } else if (l.verb == "drag") {
+            beginDrag(l, now);
         } else if (l.verb == "quit") {
             return false;
         } else if (l.verb == "expect") {
@@ -138,11 +141,42 @@ class Player {
         return true;
     }
 
-    // Lifts a tapping finger one frame after it went down, so the game sees the touch begin.
+    // Lifts a tapping finger one frame after it went down, so the game sees the touch begin, and
+    // moves a dragging finger on to where this frame's time puts it.
     void afterFrame() {
+        stepDrag();
         if (tapFinger_ < 0) return;
         rt_.scriptedInput().endTouch(tapFinger_);
         tapFinger_ = -1;
+    }
+
+    void beginDrag(const ScriptLine& l, double now) {
+        auto number = [&](size_t i) { return static_cast<float>(*parseScriptNumber(l.args[i])); };
+        if (drag_.active || tapFinger_ == kDragFinger ||
+            !rt_.scriptedInput().beginTouch(kDragFinger, {number(0), number(1), 0})) {
+            note(now, "drag ignored (line " + std::to_string(l.lineNumber) + "): finger 0 is still down");
+            return;
+        }
+        drag_ = {true,
+                 false,
+                 {number(0), number(1), 0},
+                 {number(2), number(3), 0},
+                 now,
+                 *parseScriptNumber(l.args[4])};
+    }
+
+    void stepDrag() {
+        if (!drag_.active) return;
+        ScriptedInputSource& in = rt_.scriptedInput();
+        if (drag_.arrived) {
+            in.endTouch(kDragFinger);
+            drag_.active = false;
+            return;
+        }
+        const double t = std::min(1.0, (rt_.engine().time().unscaledTime - drag_.start) / drag_.seconds);
+        const float k = static_cast<float>(t);
+        in.moveTouch(kDragFinger, drag_.from + (drag_.to - drag_.from) * k);
+        drag_.arrived = t >= 1;
     }
 
     void tap(const std::vector<std::string>& a, double now) {
@@ -199,6 +233,10 @@ class Player {
         if (!go || !spot) {
             note(now,
                  "tap ignored: " + (go ? go->name() + " is not in sight" : std::string("nothing to tap")));
+            return;
+        }
+        if (drag_.active) {
+            note(now, "tap ignored: finger 0 is dragging");
             return;
         }
         afterFrame();
@@ -360,9 +398,18 @@ class Player {
     int failures = 0;
 
   private:
+    static constexpr int kDragFinger = 0;
+    struct Drag {
+        bool active = false;
+        bool arrived = false;  // at its end point: lifted before the next frame
+        Vec3 from, to;
+        double start = 0;
+        double seconds = 1;
+    };
     Runtime& rt_;
     std::ostream& out_;
     int tapFinger_ = -1;
+    Drag drag_;
 };
 
 std::string secondsText(double t) {

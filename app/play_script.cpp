@@ -45,7 +45,8 @@ struct VerbRule {
 constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
                                {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
                                {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3},
-                               {"video", 1, 1},  {"tap", 2, 3},  {"date", 1, 1},      {"ad", 3, 3}};
+                               {"video", 1, 1},  {"tap", 2, 3},  {"date", 1, 1},      {"drag", 5, 5},
+                               {"ad", 3, 3}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -81,6 +82,12 @@ std::string checkInputLine(const ScriptLine& l) {
         bool ok = (a[0] == "object" && a.size() == 2) ||
                   (a[0] == "tag" && (a.size() == 2 || smallInt(a[2], 0, 9999)));
         if (!ok) return "tap takes object PATH, or tag TAG and an optional index";
+    } else if (l.verb == "drag") {
+        for (size_t i = 0; i < 4; ++i)
+            if (!parseScriptNumber(a[i])) return "drag takes FROM_X FROM_Y TO_X TO_Y SECONDS";
+        auto seconds = parseScriptNumber(a[4]);
+        if (!seconds || !(*seconds > 0) || *seconds > kMaxScriptDragSeconds)
+            return "\"" + a[4] + "\" is not a drag time above 0 and at most 60 seconds";
     } else if (l.verb == "pointer") {
         bool ok = (a[0] == "move" && twoNumbers(1)) ||
                   (smallInt(a[0], 0, 2) && a.size() == 2 && isOneOf(a[1], {"down", "up", "tap"}));

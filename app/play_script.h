@@ -27,6 +27,9 @@
 //   at 1 tap tag Enemy 2              (a finger taps where the main camera shows the third
 //                                     object tagged Enemy, lifted a frame later; or: tap object PATH)
 //   at 1 pointer 1 down               (button 0, 1 or 2: down, up, tap; or: pointer move X Y)
+//   at 1 drag 100 200 400 500 0.5     (finger 0 goes down at the first point, moves in a straight
+//                                     line to the second over the seconds, and is lifted a
+//                                     frame after it arrives)
 // Times are seconds of unscaled game time from the start of the run, at most a day. Every number
 // is checked against what reads it: saved integers and `expect pref int` take the 32-bit range,
 // funds and `expect coins` 64 bits, other numbers at most a million in size.
@@ -55,6 +58,7 @@ constexpr int kMaxScriptFinger = 9;
 constexpr double kMaxScriptNumber = 1e6;
 constexpr double kMaxScriptSeconds = 86400;
 constexpr double kMaxScriptTimeScale = 100;
+constexpr double kMaxScriptDragSeconds = 60;
 
 // A finite number of at most kMaxScriptNumber in size, written whole.
 std::optional<double> parseScriptNumber(const std::string& s);

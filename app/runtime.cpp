@@ -125,6 +125,7 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     loader_ = std::make_unique<SceneLoader>(engine_, content_);
     scenes_ = std::make_unique<SceneManager>(engine_, *loader_);
     physics_ = std::make_unique<PhysicsWorld>(engine_, content_.root() / "terrains");
+    physics2d_ = std::make_unique<Physics2DWorld>(engine_);
     NavigationOptions navigation;
     navigation.cacheFolder = saved_->dataDir().path("navcache");
     navigation_ = std::make_unique<NavigationWorld>(engine_, navigation);
@@ -137,6 +138,8 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
+    saver_ = std::make_unique<FileSaver>(engine_);
+    engine_.setService<FileSaver>(saver_.get());
     web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());
     engine_.setService<WebClient>(web_.get());
     const ServiceSettings services = serviceSettings(content_, options.configFile, engine_.log());

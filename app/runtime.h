@@ -15,6 +15,7 @@
 #include "platform/navigation/physics_geometry_source.h"
 #include "platform/net/web_client.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics2d/physics2d_world.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -24,6 +25,7 @@
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/sdk/simulated_ad_network.h"
+#include "platform/storage/file_saver.h"
 
 namespace pb {
 class AnimatorControllerLibrary;
@@ -57,6 +59,7 @@ class Runtime {
     // Rebuilt from the scene's geometry (or the cache) after every scene load.
     NavigationWorld& navigation() { return *navigation_; }
     PhysicsWorld& physics() { return *physics_; }
+    Physics2DWorld& physics2d() { return *physics2d_; }
     Input& input() { return *input_; }
     // What headless play feeds; the Input service reads it.
     ScriptedInputSource& scriptedInput() { return inputSource_; }
@@ -68,6 +71,8 @@ class Runtime {
     WebClient& web() { return *web_; }
     Notifications& notifications() { return *notifications_; }
     const DataDirectory& dataDir() const { return saved_->dataDir(); }
+    // Replaces the level-progress files off the main thread.
+    FileSaver& saver() { return *saver_; }
 
   private:
     Engine engine_;
@@ -76,6 +81,7 @@ class Runtime {
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<Physics2DWorld> physics2d_;
     std::unique_ptr<PhysicsGeometrySource> physicsGeometry_;  // outlives the world it feeds
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
@@ -90,6 +96,8 @@ class Runtime {
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<AppUpdateService> updates_;
+    // Last, so it goes first: every save asked for is on the disk before the world ends.
+    std::unique_ptr<FileSaver> saver_;
     void startAnalytics(const ServiceSettings& settings);
     void startAds(const ServiceSettings& settings, uint64_t seed);
 };

@@ -500,7 +500,7 @@ std::string playDemo(uint64_t seed) {
     std::string error;
     HeadlessOptions h;
     h.script = loadScript(defaultContentDir() / "scripts" / "first_quest.txt", error);
-    h.seconds = 13;
+    h.seconds = 31;
     std::ostringstream out;
     EXPECT_EQ(runHeadless(rt, h, out), 0) << out.str();
     return out.str();

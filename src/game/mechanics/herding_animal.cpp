@@ -43,7 +43,8 @@ static const bool registered =
             .field("DeathSoundClip", &HerdingAnimal::DeathSoundClip)
             .field("HurtSound", &HerdingAnimal::HurtSound)
             .field("TargetPoint", &HerdingAnimal::TargetPoint)
-            .field("P_Detect", &HerdingAnimal::P_Detect);
+            .field("P_Detect", &HerdingAnimal::P_Detect)
+            .field("onHerded", &HerdingAnimal::onHerded);
         t.op("PassTransform", &HerdingAnimal::PassTransform)
             .op("ExitCollider", &HerdingAnimal::ExitCollider)
             .op("RunAway", &HerdingAnimal::RunAway)
@@ -106,6 +107,7 @@ void HerdingAnimal::Update() {
                 crossFade(idleAnimation);
             }
             playIdleSound();
+            invokeUiCalls(engine(), onHerded, gameObject().transform().path() + ".onHerded");
             if (qm && questType() == LevelType::Herding) {
                 ++qm->TargetsAchieved;
                 qm->CheckQuestProgress();

@@ -32,6 +32,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/ui/button_call.h"
 
 namespace pb {
 class Animator;
@@ -77,6 +78,9 @@ class HerdingAnimal : public Component {
     SoundRef HurtSound;
     Ref<GameObject> TargetPoint;
     Ref<GameObject> P_Detect;
+    // Calls made when the animal is delivered at its target point, before the quest is told:
+    // how a scene learns that a guide's animal was herded.
+    std::vector<ButtonCall> onHerded;
 
     // --- run-time state ---
     Ref<NavMeshAgent> agent;

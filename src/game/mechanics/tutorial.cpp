@@ -67,6 +67,8 @@ void Tutorial::Next() {
 void Tutorial::SkipTutorial() {
     if (done_) return;
     engine().log().event("tour skipped");
+    // The tour may be taken from a paused game; the menu must not open frozen.
+    engine().time().timeScale = 1;
     finish();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/formats/level_progress_file.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/storage/data_directory.h"
+#include "platform/storage/file_saver.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/scroll_rect.h"
 
@@ -85,6 +86,12 @@ std::string LevelManger::filePath() const {
 void LevelManger::Load() {
     const std::string path = filePath();
     if (path.empty()) return;
+    // A save still on its way to the disk is the newest progress, and the file an older one.
+    if (FileSaver* saver = engine().service<FileSaver>())
+        if (auto bytes = saver->pending(path)) {
+            if (auto r = decodeLevelData(*bytes)) data = std::move(r);
+            return;
+        }
     if (auto r = loadLevelProgress(path, engine().log())) data = std::move(r);
 }
 
@@ -99,6 +106,11 @@ void LevelManger::Save() {
     data->IsGameStartedFirstTime = IsGameStartedFirstTime;
     const std::string path = filePath();
     if (path.empty()) return;
+    // The worker replaces the file and warns when it cannot; the working copy stays either way.
+    if (FileSaver* saver = engine().service<FileSaver>()) {
+        saver->save(path, encodeLevelData(*data));
+        return;
+    }
     try {
         saveLevelProgress(path, *data);
     } catch (const std::exception& e) {

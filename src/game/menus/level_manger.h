@@ -12,6 +12,10 @@
 // The working copy always covers every level of the world: a record written for fewer levels
 // gains locked levels (unlocked where the level before has stars), one written for more keeps
 // its extra levels in the file untouched, and a null array reads as no progress on it.
+//
+// Saves go to the world's FileSaver, so a completion's frame never waits for the disk, and a load
+// takes a save still on its way there before the file; a world without one (a bare test world)
+// writes the file at once.
 #include <optional>
 #include <string>
 #include <vector>

@@ -46,6 +46,13 @@ inline constexpr const char* Current_DM = "Current_DM";
 inline constexpr const char* C_Date = "C_Date";
 inline constexpr const char* Tutorial = "Tutorial";
 inline constexpr const char* Guide = "Guide";
+inline constexpr const char* Care = "Care";
+inline constexpr const char* Cake = "Cake";
+inline constexpr const char* Bone = "Bone";
+inline constexpr const char* Milk = "Milk";
+inline constexpr const char* Toy = "Toy";
+// Never written by the game, so it reads 0; not the same key as CurrentQuest.
+inline constexpr const char* currentQuest = "currentQuest";
 
 inline constexpr int kDefaultCurrentLevel = 1;
 inline constexpr int kDefaultLevel = 1;

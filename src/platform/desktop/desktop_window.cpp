@@ -109,6 +109,14 @@ DesktopWindow::Events DesktopWindow::poll() {
     Events out;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(&e, out);
+    int x = 0, y = 0, ww = 1, wh = 1;
+    const Uint32 buttons = SDL_GetMouseState(&x, &y);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const float sx = static_cast<float>(width()) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(height()) / static_cast<float>(std::max(wh, 1));
+    out.pointerX = static_cast<float>(x) * sx;
+    out.pointerY = static_cast<float>(height()) - static_cast<float>(y) * sy;
+    out.leftHeld = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
     return out;
 }
 

@@ -32,6 +32,10 @@ class DesktopWindow {
         };
         std::vector<Move> wheels;
         std::vector<Move> drags;
+        // Where the pointer is, in drawable pixels from the bottom left, and whether the left
+        // button is held, as the input layer reads them.
+        float pointerX = 0, pointerY = 0;
+        bool leftHeld = false;
     };
 
     // Sees every event first (a const SDL_Event*); an event it returns true for is the filter's

@@ -46,10 +46,12 @@ void ScriptedInputSource::tapButton(const std::string& name) {
 
 void ScriptedInputSource::pressKey(KeyCode key) {
     keys_[static_cast<size_t>(key)].press();
+    keysTouched_ = true;
 }
 
 void ScriptedInputSource::releaseKey(KeyCode key) {
     keys_[static_cast<size_t>(key)].release();
+    keysTouched_ = true;
 }
 
 void ScriptedInputSource::tapKey(KeyCode key) {
@@ -121,9 +123,14 @@ void ScriptedInputSource::sample(InputSnapshot& out) {
         if (latch.down) out.buttons.insert(name);
         latch.sampled();
     }
-    for (size_t k = 0; k < keys_.size(); ++k) {
-        out.keys[k] = keys_[k].down;
-        keys_[k].sampled();
+    // Most frames touch no key: the pass over every key is skipped until one is pressed again.
+    if (keysTouched_) {
+        keysTouched_ = false;
+        for (size_t k = 0; k < keys_.size(); ++k) {
+            out.keys[k] = keys_[k].down;
+            keys_[k].sampled();
+            keysTouched_ = keysTouched_ || keys_[k].down || keys_[k].unseen || keys_[k].releaseLater;
+        }
     }
     for (size_t b = 0; b < pointer_.size(); ++b) {
         out.pointerButtons[b] = pointer_[b].down;

@@ -67,6 +67,7 @@ class ScriptedInputSource : public InputSource {
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, Latch, std::less<>> buttons_;
     std::array<Latch, kKeyCodeCount> keys_{};
+    bool keysTouched_ = false;  // some key is down or has a change no sample saw yet
     std::array<Latch, InputSnapshot::kPointerButtons> pointer_{};
     Vec3 pointerPosition_;
     std::vector<Finger> fingers_;  // down, or lifted and not yet sampled

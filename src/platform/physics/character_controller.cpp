@@ -75,70 +75,67 @@ bool blocks(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const bt
     return false;
 }
 
-// Controllers are upright capsules, and most of what a controller's queries meet in a crowd is
-// other controllers. Bullet's exact tests of two capsules cost far more than a lower bound on
-// their gap, and a pair that bound keeps farther apart than kCertainGap (well beyond Bullet's
-// own tolerances) can neither hit nor touch: leaving it out changes no result.
+// Most of what a controller's queries meet in a crowd is other controllers' upright capsules,
+// and under them the terrain. Bullet's exact tests of those cost far more than the closed-form
+// tests of upright_capsule.h and a look at the height samples below, and a candidate these keep
+// farther away than kCertainGap (well beyond Bullet's own tolerances) can neither hit nor touch:
+// leaving it out changes no result. Only what may really meet goes on to Bullet's own tests.
 constexpr float kCertainGap = 0.01f;
 
-struct UprightCapsule {
-    btVector3 center;
-    float radius = 0, halfSegment = 0;
-};
-
-bool uprightCapsuleOf(const btCollisionObject* o, UprightCapsule& out) {
-    const auto* rec = PhysicsWorld::Impl::recordOf(o);
-    if (!rec || rec->isBody || static_cast<const ColliderRecord*>(rec)->role != ColliderRole::Controller)
-        return false;
-    const btCollisionShape* shape = o->getCollisionShape();
-    if (!shape || shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
-    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-    if (capsule->getUpAxis() != 1) return false;
-    out.center = o->getWorldTransform().getOrigin();
-    out.radius = capsule->getRadius();
-    out.halfSegment = capsule->getHalfHeight();
-    return true;
-}
-
-// No closer than this can an upright capsule (radius `ra`, axis half-length `ha`) moving with its
-// centre from `a0` to `a1` come to the upright capsule `b`.
-float gapLowerBound(const btVector3& a0, const btVector3& a1, float ra, float ha, const UprightCapsule& b) {
-    // Horizontally: the other axis from the path of this one.
-    const float px = a1.x() - a0.x(), pz = a1.z() - a0.z();
-    const float cx = b.center.x() - a0.x(), cz = b.center.z() - a0.z();
-    const float len2 = px * px + pz * pz;
-    const float t = len2 > 0 ? std::clamp((cx * px + cz * pz) / len2, 0.f, 1.f) : 0.f;
-    const float dx = cx - t * px, dz = cz - t * pz;
-    // Vertically: the spans the two axes cover over the move.
-    const float aLow = std::min(a0.y(), a1.y()) - ha, aHigh = std::max(a0.y(), a1.y()) + ha;
-    const float bLow = b.center.y() - b.halfSegment, bHigh = b.center.y() + b.halfSegment;
-    const float dy = std::max({0.f, bLow - aHigh, aLow - bHigh});
-    return std::sqrt(dx * dx + dz * dz + dy * dy) - ra - b.radius;
-}
-
-bool certainlyApart(const btCollisionObject* o, const btVector3& a0, const btVector3& a1, float ra, float ha,
-                    float reach) {
-    UprightCapsule b;
-    return uprightCapsuleOf(o, b) && gapLowerBound(a0, a1, ra, ha, b) > reach + kCertainGap;
+// The box a capsule covers moving from `a` to `b`.
+void sweptBox(const UprightCapsule& a, const Vec3& b, Vec3& lo, Vec3& hi) {
+    const float reachY = a.halfSegment + a.radius;
+    lo = {std::min(a.center.x, b.x) - a.radius, std::min(a.center.y, b.y) - reachY,
+          std::min(a.center.z, b.z) - a.radius};
+    hi = {std::max(a.center.x, b.x) + a.radius, std::max(a.center.y, b.y) + reachY,
+          std::max(a.center.z, b.z) + a.radius};
 }
 
 // The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
 // hits, so a capsule resting against a wall or on the ground still moves freely along it.
 class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
   public:
-    // `from`, `to`: the swept shape's centre; `radius`, `halfSegment`: its size as an upright capsule.
-    ControllerSweep(const PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir,
-                    const btVector3& from, const btVector3& to, float radius, float halfSegment)
-        : impl_(impl),
-          self_(self),
-          dir_(dir),
-          from_(from),
-          to_(to),
-          radius_(radius),
-          halfSegment_(halfSegment) {}
+    // `mover`: the swept shape at the start as an upright capsule, or null when it is none;
+    // `motion`: where its centre goes.
+    ControllerSweep(PhysicsWorld::Impl& impl, const ColliderRecord& self, const btVector3& dir,
+                    const UprightCapsule* mover, const Vec3& motion)
+        : impl_(impl), self_(self), dir_(dir), motion_(motion), deferred_(impl.deferredScratch) {
+        deferred_.clear();
+        if (!mover) return;
+        mover_ = *mover;
+        known_ = true;
+        sweptBox(mover_, mover_.center + motion_, lo_, hi_);
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return blocks(impl_, self_, o) && !certainlyApart(o, from_, to_, radius_, halfSegment_, 0);
+        if (!blocks(impl_, self_, o)) return false;
+        if (!known_) return true;
+        UprightCapsule other;
+        if (PhysicsWorld::Impl::uprightCapsuleOf(o, other)) {
+            // Bullet stops its cast short of the surface, never before the gap first closes to
+            // kCertainGap. Other controllers wait until the rest is swept, then go nearest
+            // first: once a hit is nearer than where the gap to the next one closes, none of
+            // the others can be nearer still.
+            other.radius += kCertainGap;
+            if (const auto near = sweepCapsule(mover_, motion_, other);
+                near && near->fraction < m_closestHitFraction)
+                deferred_.emplace_back(near->fraction, o);
+            return false;
+        }
+        return !PhysicsWorld::Impl::terrainBelow(o, lo_, hi_, kCertainGap);
+    }
+    // Bullet's own test of the controllers put off by needsCollision, with the sweep's shape and
+    // ends.
+    void sweepDeferred(const btConvexShape* shape, const btTransform& from, const btTransform& to) {
+        std::stable_sort(deferred_.begin(), deferred_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [near, candidate] : deferred_) {
+            if (near >= m_closestHitFraction) break;
+            auto* o = const_cast<btCollisionObject*>(candidate);
+            btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(),
+                                                o->getWorldTransform(), *this, 0);
+        }
+        deferred_.clear();
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         btVector3 n = normalInWorldSpace
@@ -161,24 +158,35 @@ class ControllerSweep final : public btCollisionWorld::ConvexResultCallback {
   private:
     const PhysicsWorld::Impl& impl_;
     const ColliderRecord& self_;
-    btVector3 dir_, from_, to_;
-    float radius_, halfSegment_;
+    btVector3 dir_;
+    UprightCapsule mover_;
+    Vec3 motion_, lo_, hi_;
+    bool known_ = false;
+    // Filled from needsCollision: the world's scratch list, never const.
+    std::vector<std::pair<float, const btCollisionObject*>>& deferred_;
 };
 
 // The deepest overlap of the capsule with anything that blocks it, counting as overlap anything
 // nearer than `clearance`.
 class PenetrationProbe final : public btCollisionWorld::ContactResultCallback {
   public:
-    PenetrationProbe(const PhysicsWorld::Impl& impl, const ColliderRecord& self, float clearance)
-        : deepest(clearance), impl_(impl), self_(self) {
+    // A contact shallower than `pushFrom` moves nothing, so candidates surely farther than that
+    // are left out.
+    PenetrationProbe(const PhysicsWorld::Impl& impl, const ColliderRecord& self, float clearance,
+                     float pushFrom)
+        : deepest(clearance), impl_(impl), self_(self), pushFrom_(pushFrom) {
         m_closestDistanceThreshold = clearance;
-        selfKnown_ = uprightCapsuleOf(self.bullet.get(), selfShape_);
+        known_ = PhysicsWorld::Impl::uprightCapsuleOf(self.bullet.get(), shape_);
+        if (known_) sweptBox(shape_, shape_.center, lo_, hi_);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return blocks(impl_, self_, o) &&
-               !(selfKnown_ && certainlyApart(o, selfShape_.center, selfShape_.center, selfShape_.radius,
-                                              selfShape_.halfSegment, m_closestDistanceThreshold));
+        if (!blocks(impl_, self_, o)) return false;
+        if (!known_) return true;
+        UprightCapsule other;
+        if (PhysicsWorld::Impl::uprightCapsuleOf(o, other))
+            return closestContact(shape_, other).distance <= pushFrom_ + kCertainGap;
+        return !PhysicsWorld::Impl::terrainBelow(o, lo_, hi_, pushFrom_ + kCertainGap);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -196,8 +204,10 @@ class PenetrationProbe final : public btCollisionWorld::ContactResultCallback {
   private:
     const PhysicsWorld::Impl& impl_;
     const ColliderRecord& self_;
-    UprightCapsule selfShape_;
-    bool selfKnown_ = false;
+    float pushFrom_;
+    UprightCapsule shape_;
+    Vec3 lo_, hi_;
+    bool known_ = false;
 };
 
 struct PendingHit {
@@ -218,7 +228,7 @@ class Mover {
             capsuleHalfSegment_ = static_cast<const btCapsuleShape*>(shape_)->getHalfHeight();
     }
 
-    // As an upright capsule or sphere, for the bound on gaps; any other shape is never ruled out.
+    // As an upright capsule or sphere, for the shortcuts; any other shape goes to Bullet whole.
     static float shapeRadius(const btConvexShape* shape) {
         if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
             return static_cast<const btCapsuleShape*>(shape)->getRadius();
@@ -243,9 +253,11 @@ class Mover {
         if (dist <= kTiny) return out;
         btTransform a(btQuaternion::getIdentity(), toBt(from));
         btTransform b(btQuaternion::getIdentity(), toBt(from + dir * dist));
-        ControllerSweep cb(impl_, self_, toBt(dir), a.getOrigin(), b.getOrigin(), shapeRadius(shape),
-                           halfSegment);
+        const float radius = shapeRadius(shape);
+        const UprightCapsule mover{from, radius, halfSegment};
+        ControllerSweep cb(impl_, self_, toBt(dir), std::isfinite(radius) ? &mover : nullptr, dir * dist);
         impl_.world->convexSweepTest(shape, a, b, cb, 0);
+        cb.sweepDeferred(shape, a, b);
         if (!cb.object) return out;
         out.hit = true;
         out.distance = cb.m_closestHitFraction * dist;
@@ -262,7 +274,7 @@ class Mover {
         const float clearance = 0.5f * std::max(0.f, cc_.skinWidth);
         for (int i = 0; i < kDepenetrationIterations; ++i) {
             self_.bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
-            PenetrationProbe probe(impl_, self_, clearance);
+            PenetrationProbe probe(impl_, self_, clearance, clearance - kPenetrationSlop);
             impl_.world->contactTest(self_.bullet.get(), probe);
             if (probe.deepest > clearance - kPenetrationSlop || probe.push.fuzzyZero()) break;
             center += toPb(probe.push.normalized()) * (clearance - probe.deepest);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -22,6 +23,10 @@ constexpr float kContactSlop = 0.01f;
 // Trigger volumes report only real overlap.
 constexpr float kTriggerSlop = 0.f;
 constexpr float kOverlapSlop = 1e-4f;
+// Far more than the rounding of Bullet's and our own closed-form distances.
+constexpr float kOverlapPlay = 1e-3f;
+// Up to this many records on children (and bodies), a moved object's are found in their list.
+constexpr size_t kFewRecords = 64;
 }  // namespace
 
 // Layer matrix and ignored pairs, asked every step, so changes apply without rebuilding pairs.
@@ -478,21 +483,38 @@ void PhysicsWorld::Impl::syncPoses(bool fullCheck) {
     } else {
         // The records on the objects noted as moved and below them, in the order of the full
         // scan, so Bullet sees the same updates in the same order; looking at a few objects
-        // instead of every record keeps a crowd's queries from costing the crowd squared.
+        // instead of every record keeps a crowd's queries from costing the crowd squared. A
+        // record below a moved object is on a child: when children with colliders are few, the
+        // list of their records is cheaper to look through than a creature's whole tree.
         std::vector<ColliderRecord*>& due = recordScratch;
         due.clear();
-        auto collect = [&](auto& self, const GameObject& go) -> void {
+        auto take = [&](ColliderRecord* r) {
+            if (!r->due && moved(r->object)) {
+                r->due = true;
+                due.push_back(r);
+            }
+        };
+        auto onObject = [&](const GameObject& go) {
             for (auto& c : go.components())
-                if (auto* col = componentAs<Collider>(c.get()); col && col->entry_) {
-                    auto* r = static_cast<ColliderRecord*>(col->entry_);
-                    if (!r->due && moved(r->object)) {
-                        r->due = true;
-                        due.push_back(r);
-                    }
-                }
+                if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
+                    take(static_cast<ColliderRecord*>(col->entry_));
+        };
+        auto walk = [&](auto& self, const GameObject& go) -> void {
+            onObject(go);
             for (const GameObject* child : go.transform().children()) self(self, *child);
         };
-        for (const GameObject* go : movedScratch) collect(collect, *go);
+        const bool fewChildRecords = childRecords.size() <= kFewRecords;
+        for (const GameObject* go : movedScratch) {
+            if (go->transform().childCount() == 0) {
+                onObject(*go);
+            } else if (fewChildRecords) {
+                onObject(*go);
+                for (ColliderRecord* r : childRecords)
+                    if (r->object->transform().isChildOf(go->transform())) take(r);
+            } else {
+                walk(walk, *go);
+            }
+        }
         std::sort(due.begin(), due.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
         for (ColliderRecord* r : due) r->due = false;
         for (ColliderRecord* r : due) syncRecord(*r, false);
@@ -595,8 +617,9 @@ void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
     for (auto& c : go.components())
         if (auto* col = componentAs<Collider>(c.get()); col && col->entry_)
             syncRecord(*static_cast<ColliderRecord*>(col->entry_), false);
-    // Most moved objects (a creature with its markers and attack points) have nothing physical
-    // below them: a look at the few descendants spares the scans of every child record and body.
+    // Most moved objects (a creature with its markers, attack points and body parts) have
+    // nothing physical below them. When records on children and bodies are few, they are looked
+    // through at once; otherwise a look at the descendants spares the scans of them all.
     auto physicalBelow = [](auto& self, const GameObject& at) -> bool {
         for (const GameObject* child : at.transform().children()) {
             for (auto& c : child->components())
@@ -607,7 +630,8 @@ void PhysicsWorld::Impl::syncMovedByWorld(GameObject& go, bool wasSynced) {
         }
         return false;
     };
-    if (go.transform().childCount() > 0 && physicalBelow(physicalBelow, go)) {
+    const bool few = childRecords.size() + bodies.size() <= kFewRecords;
+    if (go.transform().childCount() > 0 && (few || physicalBelow(physicalBelow, go))) {
         for (size_t i = 0; i < childRecords.size(); ++i) {
             ColliderRecord* r = childRecords[i];
             if (r->object != &go && r->object->transform().isChildOf(go.transform())) syncRecord(*r, false);
@@ -968,6 +992,56 @@ void PhysicsWorld::Impl::deliverPendingFor(const Collider& c) {
 
 // ---------------------------------------------------------------- queries
 
+bool PhysicsWorld::Impl::uprightCapsuleOf(const btCollisionObject* o, UprightCapsule& out) {
+    const auto* rec = recordOf(o);
+    if (!rec || rec->isBody || static_cast<const ColliderRecord*>(rec)->role != ColliderRole::Controller)
+        return false;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape || shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    if (capsule->getUpAxis() != 1) return false;
+    out.center = toPb(o->getWorldTransform().getOrigin());
+    out.radius = capsule->getRadius();
+    out.halfSegment = capsule->getHalfHeight();
+    return true;
+}
+
+bool PhysicsWorld::Impl::terrainBelow(const btCollisionObject* o, const Vec3& lo, const Vec3& hi, float gap) {
+    const auto* rec = recordOf(o);
+    if (!rec || rec->isBody) return false;
+    const auto& r = *static_cast<const ColliderRecord*>(rec);
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (r.collider->shapeKind() != ColliderShape::Terrain || !shape ||
+        shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE)
+        return false;
+    const size_t count = r.built.heights.size();
+    const auto res = static_cast<long>(std::lround(std::sqrt(static_cast<double>(count))));
+    if (res < 2 || static_cast<size_t>(res * res) != count) return false;
+    // Bullet centres the grid on the shape's origin, the heights on their middle (built.offset).
+    const btVector3 cell = shape->getLocalScaling();
+    const btVector3 origin = o->getWorldTransform().getOrigin();
+    const double half = 0.5 * static_cast<double>(res - 1);
+    auto column = [&](float coordinate, float size, float at, bool upper) {
+        const double u =
+            (static_cast<double>(coordinate) - static_cast<double>(at)) / static_cast<double>(size) + half;
+        return static_cast<long>(upper ? std::ceil(u) : std::floor(u));
+    };
+    // Every cell within `gap` of the box, whole: a point of the surface outside them is farther
+    // than `gap` away sideways, one inside them no higher than their highest corner.
+    const long x0 = std::max(0l, column(lo.x - gap, cell.x(), origin.x(), false));
+    const long x1 = std::min(res - 1, column(hi.x + gap, cell.x(), origin.x(), true));
+    const long z0 = std::max(0l, column(lo.z - gap, cell.z(), origin.z(), false));
+    const long z1 = std::min(res - 1, column(hi.z + gap, cell.z(), origin.z(), true));
+    if (x0 > x1 || z0 > z1) return true;  // off the grid: no surface there at all
+    float highest = -std::numeric_limits<float>::infinity();
+    for (long z = z0; z <= z1; ++z)
+        for (long x = x0; x <= x1; ++x)
+            highest = std::max(highest, r.built.heights[static_cast<size_t>(z * res + x)]);
+    const double top = static_cast<double>(origin.y()) + static_cast<double>(highest) -
+                       static_cast<double>(r.built.offset.y) + static_cast<double>(shape->getMargin());
+    return static_cast<double>(lo.y) - top > static_cast<double>(gap);
+}
+
 float PhysicsWorld::Impl::clampRayLength(const Vec3& origin, float maxDistance) const {
     if (std::isfinite(maxDistance)) return maxDistance;
     // Bullet casts segments; one reaching past everything is as good as an endless ray.
@@ -1176,6 +1250,14 @@ bool PhysicsWorld::overlapsSphere(const Collider& collider, const Vec3& center, 
     }
     btCollisionObject* target = r.bullet ? r.bullet.get() : r.body ? r.body->bullet.get() : nullptr;
     if (!target || !target->getBroadphaseHandle()) return false;
+    // Against a controller the answer is plain unless the surfaces all but touch: only then is
+    // it left to Bullet's own test, whose tolerance decides.
+    if (UprightCapsule capsule; Impl::uprightCapsuleOf(target, capsule)) {
+        const float gap =
+            closestContact(UprightCapsule{center, std::max(radius, 1e-4f), 0}, capsule).distance;
+        if (gap > kOverlapSlop + kOverlapPlay) return false;
+        if (gap < kOverlapSlop - kOverlapPlay) return true;
+    }
     m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
     m.queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
     OverlapCallback cb(m, &m.queryObject, kAllLayers, hitTriggers);

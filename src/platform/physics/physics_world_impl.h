@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/collider_shape_builder.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/upright_capsule.h"
 
 namespace pb {
 
@@ -156,6 +158,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<GameObject*> movedScratch;
     std::vector<ColliderRecord*> recordScratch;
+    // Candidates a controller's sweep puts off until the rest is swept, with the fraction of the
+    // sweep before which they cannot be met.
+    std::vector<std::pair<float, const btCollisionObject*>> deferredScratch;
     // Scratch objects of the queries.
     btSphereShape querySphere{1.f};
     btCollisionObject queryObject;
@@ -217,6 +222,15 @@ struct PhysicsWorld::Impl {
 
     // --- queries ---
     float clampRayLength(const Vec3& origin, float maxDistance) const;
+
+    // Shortcuts that let a query leave out a candidate Bullet would find nothing with, so the
+    // results stay those of Bullet's own tests. A controller's capsule, as an upright capsule
+    // in the world (false for anything else):
+    static bool uprightCapsuleOf(const btCollisionObject* o, UprightCapsule& out);
+    // Whether `o` is a terrain whose surface, with Bullet's margin, lies more than `gap` below
+    // `lo.y` everywhere within `gap` of the box lo..hi seen from above: nothing in the box can
+    // then come within `gap` of it.
+    static bool terrainBelow(const btCollisionObject* o, const Vec3& lo, const Vec3& hi, float gap);
 };
 
 // Calls `f` on every live component of `go`, tolerating changes to the list while it runs. Every

@@ -22,6 +22,17 @@ Ray Camera::screenPointToRay(const Vec3& screen) const {
     return {t.position() + dir * nearClipPlane, dir.normalized()};
 }
 
+Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+    const Transform& t = transform();
+    const float w = static_cast<float>(pixelWidth > 0 ? pixelWidth : 1);
+    const float h = static_cast<float>(pixelHeight > 0 ? pixelHeight : 1);
+    const float halfHeight = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+    const float nx = 2.f * screen.x / w - 1.f;
+    const float ny = 2.f * screen.y / h - 1.f;
+    const Vec3 dir = t.forward() + t.right() * (nx * halfHeight * (w / h)) + t.up() * (ny * halfHeight);
+    return t.position() + dir * screen.z;
+}
+
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     const Transform& t = transform();
     const float w = static_cast<float>(pixelWidth > 0 ? pixelWidth : 1);
@@ -36,6 +47,10 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 }
 
 Camera* Camera::main(const Engine& engine) {
+    // The usual case without building the list: the first tagged object has the camera. Drags
+    // ask once per item and frame.
+    if (GameObject* first = engine.findWithTag("MainCamera"))
+        if (auto* cam = first->getComponent<Camera>(); cam && cam->enabled()) return cam;
     for (GameObject* go : engine.findGameObjectsWithTag("MainCamera"))
         if (go->activeInHierarchy())
             if (auto* cam = go->getComponent<Camera>(); cam && cam->enabled()) return cam;

@@ -34,6 +34,9 @@ class Camera : public Component {
     // The inverse: pixels of a world point, with its depth along forward in z. A point behind
     // the camera has a depth of 0 or less and no meaningful pixels.
     Vec3 worldToScreenPoint(const Vec3& world) const;
+    // The world point under a screen point at a depth along forward (the screen point's z), as
+    // dragging at a fixed distance from the camera needs: worldToScreenPoint's inverse.
+    Vec3 screenToWorldPoint(const Vec3& screen) const;
 
     // The enabled camera of the first active object tagged "MainCamera", or null.
     static Camera* main(const Engine& engine);

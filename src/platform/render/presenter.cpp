@@ -17,6 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/sdk/minimap_controller.h"
 #include "platform/sdk/sky_controller.h"
 #include "platform/ui/button.h"
@@ -224,6 +225,12 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
         if (auto* mr = exact<MeshRenderer>(comp)) {
             s.objects.push_back({place(mr->center, Quat::identity(), mr->size), mr->mesh,
                                  surface(mr->color, mr->material.get()), go.layer(), id, mr->castShadows});
+            drawn = true;
+        } else if (auto* sr = exact<SpriteRenderer>(comp)) {
+            // Each step of order brings the tile a hundredth of a unit nearer a camera on -z.
+            const float nudge = -0.01f * static_cast<float>(std::clamp(sr->sortingOrder, -1000, 1000));
+            s.objects.push_back({place({0, 0, nudge}, Quat::identity(), {sr->size.x, sr->size.y, 0.02f}),
+                                 "Cube", surface(sr->color), go.layer(), id, false});
             drawn = true;
         } else if (auto* cam = exact<Camera>(comp)) {
             RenderCamera rc;

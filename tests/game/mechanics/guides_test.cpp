@@ -78,7 +78,9 @@ TEST(ButtonTour, StepsThroughKeepingEarlierButtonsShownThenReturnsToTheMenu) {
 
 TEST(ButtonTour, SkipStoresTheTourAsTakenAndReturnsToTheMenu) {
     TourWorld w;
+    w.engine.time().timeScale = 0;  // taken from the pause panel
     w.tour->SkipTutorial();
+    EXPECT_EQ(w.engine.time().timeScale, 1) << "the menu does not open frozen";
     EXPECT_EQ(w.prefs.getInt("Tutorial"), 1);
     EXPECT_EQ(w.scenes.requests, std::vector<std::string>{"MainMenu"});
 }

@@ -7,6 +7,7 @@
 #include "platform/animation/legacy_animation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/sdk/minimap_marker.h"
+#include "platform/ui/object_switch.h"
 
 namespace pb::game {
 namespace {
@@ -57,10 +58,14 @@ TEST(HerdingDelivery, StopsOnTheFirstFrameBelowThatFramesDrawFromTwoToSix) {
         w.bake();
         QuestManager& qm = w.play(0, c.kind);
         GameObject& pen = w.point("Pen", {0, 0, 3});
+        // What the scene binds to the delivery (a guide's end): here, hiding a flag.
+        GameObject& flag = w.point("Flag", {});
+        flag.addComponent<ObjectSwitch>();
         HerdingAnimal& a = w.animal({c.distance, 0, 3}, [&](HerdingAnimal& h) {
             h.TargetPoint = &pen;
             h.runSpeed = 0;  // stands where it is, so only the draw decides
             h.StayIdle = true;
+            h.onHerded = {ButtonCall{&flag, "", "SetActive", Value{false}}};
         });
         w.frames(3);
         ASSERT_TRUE(a.isEnemyDetected);
@@ -73,6 +78,7 @@ TEST(HerdingDelivery, StopsOnTheFirstFrameBelowThatFramesDrawFromTwoToSix) {
             ASSERT_EQ(a.FreezeAll, c.distance < static_cast<float>(draw)) << "frame " << frames;
         }
         EXPECT_EQ(a.FreezeAll, c.stops);
+        EXPECT_EQ(flag.activeSelf(), !c.stops) << "the delivery runs the bound calls";
         if (!c.stops) continue;
         EXPECT_FALSE(a.isFollowing);
         EXPECT_TRUE(a.agent->isStopped());
@@ -80,10 +86,12 @@ TEST(HerdingDelivery, StopsOnTheFirstFrameBelowThatFramesDrawFromTwoToSix) {
         const int counted = c.kind == LevelType::Herding ? 1 : 0;
         EXPECT_EQ(qm.TargetsAchieved, counted);
         // A delivered animal is finished: more howls and detections count nothing more.
+        flag.setActive(true);
         howl(w, 20);
         a.PassTransform(w.player);
         w.frames(5);
         EXPECT_EQ(qm.TargetsAchieved, counted) << "a herded animal counts once";
+        EXPECT_TRUE(flag.activeSelf()) << "and reports its delivery once";
     }
 }
 

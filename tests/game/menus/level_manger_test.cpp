@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "app/runtime.h"
@@ -10,6 +11,7 @@
 #include "platform/formats/level_progress_file.h"
 #include "platform/storage/data_directory.h"
 #include "platform/storage/database.h"
+#include "platform/storage/file_saver.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -53,12 +55,16 @@ struct Screen {
         return s;
     }
     bool usable(int n) { return button(n) && button(n)->getComponent<Button>()->interactable; }
+    // Saves reach the disk on a worker; the test reads the file once they have.
+    void flush() { rt->saver().flush(); }
     LevelDataRecord saved(const std::string& world = "Village") {
+        flush();
         auto r = readLevelProgress(file(world));
         EXPECT_EQ(r.status, LevelProgressRead::Status::Read) << r.why;
         return r.record.value_or(LevelDataRecord{});
     }
     void write(const LevelDataRecord& r, const std::string& world = "Village") {
+        flush();
         saveLevelProgress(file(world), r);
     }
     // Plays level n as the game would report it: the level button's key, then the completion.
@@ -134,6 +140,7 @@ TEST(LevelManger, EveryLevelUnlockedLeavesTheFileAlone) {
     std::stringstream was;
     was << in.rdbuf();
     s.complete(10);
+    s.flush();
     std::ifstream again(s.file(), std::ios::binary);
     std::stringstream now;
     now << again.rdbuf();
@@ -253,6 +260,36 @@ TEST(LevelManger, FiveLevelsIntoTwentyAndTwentyIntoFive) {
         auto r = readLevelProgress(w.dataDir.path() / "City.dat");
         EXPECT_EQ(r.record, c.afterWin) << c.world << " " << r.why;
     }
+}
+
+// The save goes to the disk on a worker: a completion's frame does not wait for it, and the
+// progress read back before it lands is the one just won.
+TEST(LevelManger, ACompletionNeverWaitsForTheDiskAndIsReadBackBeforeItLands) {
+    pb::test::TestWorld w;
+    Database db(w.dataDir.path() / "prefs.db", w.log());
+    PrefStore prefs(db);
+    DataDirectory dir(w.dataDir.path());
+    std::promise<void> diskFree;
+    std::shared_future<void> free = diskFree.get_future().share();
+    FileSaver saver(w.engine, [free](const std::filesystem::path&) { free.wait(); });
+    w.engine.setService<PrefStore>(&prefs);
+    w.engine.setService<DataDirectory>(&dir);
+    w.engine.setService<FileSaver>(&saver);
+    prefs.setString("Mode", "Village");
+    GameObject& go = w.engine.createDetached("Levels", nullptr, w.engine.activeSceneId());
+    auto& lm = go.addComponent<LevelManger>();
+    lm.villagelevels = 10;
+    w.engine.goLive({&go});
+    prefs.setInt("Complete", 1);
+    lm.LevelCompleted(3);
+    w.frames(5);
+    EXPECT_FALSE(std::filesystem::exists(w.dataDir.path() / "Village.dat")) << "the disk is still busy";
+    lm.Load();
+    ASSERT_TRUE(lm.data);
+    EXPECT_EQ(*lm.data, progress(10, 2, {3}));
+    diskFree.set_value();
+    saver.flush();
+    EXPECT_EQ(readLevelProgress(w.dataDir.path() / "Village.dat").record, progress(10, 2, {3}));
 }
 
 TEST(LevelManger, ResetStartsTheWorldAfreshAtTheNextScreen) {

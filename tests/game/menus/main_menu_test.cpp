@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/game_start_point.h"
+#include "game/menus/loading.h"
 #include "platform/storage/database.h"
 #include "platform/storage/pref_store.h"
 #include "platform/storage/wallet_store.h"
@@ -46,6 +48,73 @@ TEST(MainMenu, TheVideoButtonAddsAThousandCoinsEachPress) {
     menu->WatchVideo();
     menu->WatchVideo();
     EXPECT_EQ(w.wallet.getFunds("coins"), 2000);
+}
+
+}  // namespace
+}  // namespace pb::game
+
+namespace pb::game {
+namespace {
+
+struct LoadRequests : SceneControl {
+    void loadScene(const std::string& name) override { requests.push_back(name); }
+    void loadScene(int index) override { requests.push_back("#" + std::to_string(index)); }
+    void reloadActiveScene() override { requests.push_back("reload"); }
+    std::string activeSceneName() const override { return "Loading"; }
+    std::vector<std::string> requests;
+};
+
+TEST(Loading, OpensTheChosenWorldsSceneAfterTwoSecondsAtAnyStep) {
+    struct Case {
+        const char* mode;
+        const char* scene;
+    } cases[] = {{"", "GamePlay"}, {"Village", "GamePlay"}, {"City", "CityMode"}, {"city", "GamePlay"}};
+    for (float step : {0.02f, 1.f / 60.f})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.mode) + " at step " + std::to_string(step));
+            MenuWorld w;
+            w.step = step;
+            LoadRequests scenes;
+            w.engine.setService<SceneControl>(&scenes);
+            if (*c.mode) w.prefs.setString("Mode", c.mode);
+            w.make<loading>("Loading");
+            w.seconds(1.95);
+            EXPECT_TRUE(scenes.requests.empty());
+            w.seconds(0.1);
+            EXPECT_EQ(scenes.requests, std::vector<std::string>{c.scene});
+        }
+}
+
+TEST(LoadingPanel, SetsTheTimeScaleBackAndGoesAfterSevenSeconds) {
+    for (float step : {0.02f, 1.f / 60.f}) {
+        MenuWorld w;
+        w.step = step;
+        w.engine.time().timeScale = 0;
+        Ref<GameObject> panel = &w.make<loadingPanel>("LoadingPanel");
+        w.frames(1);
+        EXPECT_EQ(w.engine.time().timeScale, 1.f);
+        w.seconds(6.9);
+        EXPECT_TRUE(panel) << step;
+        w.seconds(0.2);
+        EXPECT_FALSE(panel) << step;
+    }
+}
+
+TEST(GameStartPoint, SwitchesBetweenTheMenuAndTheHub) {
+    MenuWorld w;
+    auto& menu = w.make("MainMenuPanel");
+    auto& hub = w.make("Hub");
+    hub.setActive(false);
+    auto& start = *w.make<gameStartPoint>("Start").getComponent<gameStartPoint>();
+    start.MainMenu = &menu;
+    start.InApp = &hub;
+    w.frames(1);
+    start.gotoInApp();
+    EXPECT_FALSE(menu.activeSelf());
+    EXPECT_TRUE(hub.activeSelf());
+    start.gotoMainMenu();
+    EXPECT_TRUE(menu.activeSelf());
+    EXPECT_FALSE(hub.activeSelf());
 }
 
 }  // namespace

@@ -186,6 +186,33 @@ TEST(OlderCutScene, LevelEndWithoutARewardCompletesThreeAndAHalfSecondsLater) {
     }
 }
 
+// Without a quest to follow, a cut scene still ends: at the level end of the chain's last quest
+// it leads to the chain's end screen, before a stored quest past the table to the same screen.
+TEST(OlderCutScene, WithNoQuestToFollowItEndsOnTheChainsEndScreen) {
+    struct Case {
+        int storedLevel;
+        bool atEnd;
+    };
+    for (const Case c : {Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.storedLevel);
+        QuestWorld w;
+        w.prefs.setInt("Tutorial", 1);
+        w.prefs.setInt("CurrentLevel", c.storedLevel);
+        OlderScene s;
+        w.start(3, [&](QuestManager& q) { s = olderScene(w, q, c.storedLevel - 1, "Bye.", c.atEnd); });
+        if (c.atEnd) {
+            w.qm->StartGame();
+            w.qm->TargetsAchieved = 2;
+            w.qm->CheckQuestProgress();
+        }
+        ASSERT_TRUE(s.object->activeSelf());
+        EXPECT_GE(runUntil(w, 1.f / 60.f, [&] { return w.shown("QuestEndPanel"); }), 0);
+        EXPECT_FALSE(s.object->activeSelf());
+        EXPECT_FALSE(briefed(w));
+        EXPECT_FALSE(w.shown("SuccessPanel"));
+    }
+}
+
 // A newer cut scene: its object carries the lines.
 struct NewerScene {
     GameObject* object = nullptr;

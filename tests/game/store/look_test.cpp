@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/runtime.h"
 #include "game/quests/quest_manager.h"
 #include "game/store/customizationapplyer.h"
 #include "game/store/random_skin_changer.h"
@@ -135,6 +136,62 @@ TEST(RandomSkinChanger, GivesEverySkinWithEqualChanceAndTheSameOnAllBodyRenderer
         ++counts[s->x];
     }
     for (int c : counts) EXPECT_GT(c, 70);  // 100 expected each
+}
+
+}  // namespace
+}  // namespace pb::game
+
+namespace pb::game {
+namespace {
+
+// The game scenes carry every dog of the shop: the one chosen there is played with the items,
+// skin and hair colour saved for it.
+TEST(GameSceneLook, EachShopDogIsPlayedWithItsSavedLook) {
+    struct Case {
+        const char* scene;
+        int dog;
+        const char* fur;
+    } cases[] = {{"GamePlay", 1, "BellaFur2"}, {"GamePlay", 2, "MaxFur2"}, {"CityMode", 1, "BellaFur2"}};
+    for (const auto& c : cases) {
+        pb::test::TempDir dir;
+        app::RuntimeOptions o;
+        o.contentDir = PB_CONTENT_DIR;
+        o.dataDir = dir.path();
+        o.echoLog = false;
+        app::Runtime rt(o);
+        PrefStore& p = rt.prefs();
+        const std::string d = std::to_string(c.dog);
+        p.setInt("Tutorial", 1);
+        p.setInt("IsCharacterPurchased0", 1);
+        p.setInt("IsCharacterPurchased" + d, 1);
+        p.setInt("ActivePlayer", c.dog);
+        p.setInt("TotalCategories", 5);
+        p.setInt("ItemId" + d + " 0", 2);  // hat 2
+        p.setInt("ItemId" + d + " 1", 1);  // glasses 1
+        p.setInt("ItemId" + d + " 2", 2);  // skin 2
+        p.setInt("ItemId" + d + " 4", 1);  // hair 1
+        p.setInt("HairColor" + d + "1", 2);
+        rt.scenes().loadScene(c.scene);
+        for (int i = 0; i < 3; ++i) rt.engine().frame(1.f / 60.f);
+        ASSERT_TRUE(QuestManager::ins) << c.scene;
+        EXPECT_EQ(QuestManager::ins->character_index, c.dog) << c.scene;
+        auto active = [&](const std::string& path) {
+            GameObject* go = rt.engine().find(path);
+            return go && go->activeSelf();
+        };
+        auto texture = [&](const std::string& path) {
+            GameObject* go = rt.engine().find(path);
+            Material* m = go ? go->getComponent<Material>() : nullptr;
+            return m ? m->mainTexture.name : std::string("(none)");
+        };
+        EXPECT_TRUE(active("Player/Model/Hats/Hat2")) << c.scene;
+        EXPECT_FALSE(active("Player/Model/Hats/Hat0")) << c.scene;
+        EXPECT_TRUE(active("Player/Model/Glasses/Glasses1")) << c.scene;
+        EXPECT_FALSE(active("Player/Model/Glasses/Glasses0")) << c.scene;
+        EXPECT_TRUE(active("Player/Model/Hair/Hair1")) << c.scene;
+        EXPECT_EQ(texture("Player/Model/Body"), c.fur) << c.scene;
+        EXPECT_EQ(texture("Player/Model/HairMaterial"), "HairGolden") << c.scene;
+    }
 }
 
 }  // namespace

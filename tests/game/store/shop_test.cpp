@@ -168,6 +168,10 @@ TEST(CharacterShop, LineSwitchedOffIsNeitherChargedNorRecorded) {
     w.engine.find("Canvas/Shop/Cart/1")->getComponent<Button>()->press();  // on again restores it
     EXPECT_EQ(shop.totalprice_cash->text, "7");
     w.engine.find("Canvas/Shop/Cart/1")->getComponent<Button>()->press();
+    // The cart opened again leaves the line out: it shows no line for it and counts no price.
+    shop.Ok();
+    EXPECT_FALSE(w.engine.find("Canvas/Shop/Cart/1"));
+    EXPECT_EQ(shop.totalprice_cash->text, "5");
     shop.Cash_buy_button();
     w.confirm();
     EXPECT_EQ(w.wallet.getFunds("cash"), 5);

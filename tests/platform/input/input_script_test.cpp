@@ -20,10 +20,11 @@ TEST(InputScript, InputLinesParse) {
         "at 1 touch 9 begin 10 20.5\n"
         "at 1 touch 0 cancel\n"
         "at 1 pointer 2 tap\n"
-        "at 1 pointer move 3 4\n",
+        "at 1 pointer move 3 4\n"
+        "at 1 drag 10 20 300.5 400 0.75\n",
         "demo", error);
     ASSERT_TRUE(s) << error;
-    ASSERT_EQ(s->lines.size(), 8u);
+    ASSERT_EQ(s->lines.size(), 9u);
     EXPECT_EQ(s->lines[0].args, (std::vector<std::string>{"Mouse X", "-0.5"}));
     EXPECT_EQ(s->lines[4].args, (std::vector<std::string>{"9", "begin", "10", "20.5"}));
 }
@@ -49,6 +50,11 @@ TEST(InputScript, MalformedInputLinesAreNamed) {
         {"at 1 pointer 3 down", "demo:1: pointer takes 0, 1 or 2"},
         {"at 1 pointer move 1", "demo:1: pointer takes 0, 1 or 2"},
         {"at 1 pointer 1 down 2", "demo:1: pointer takes 0, 1 or 2"},
+        {"at 1 drag 1 2 3 4", "demo:1: wrong number of words"},
+        {"at 1 drag 1 2 x 4 1", "demo:1: drag takes FROM_X FROM_Y TO_X TO_Y SECONDS"},
+        {"at 1 drag 1 2 3 4 0", "demo:1: \"0\" is not a drag time above 0 and at most 60 seconds"},
+        {"at 1 drag 1 2 3 4 61", "is not a drag time"},
+        {"at 1 drag 1 2 3 4 nan", "is not a drag time"},
     };
     for (auto& c : cases) {
         std::string error;

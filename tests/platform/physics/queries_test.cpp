@@ -154,6 +154,39 @@ TEST_F(Queries, QueriesSeeWhatGameCodeMovedWithoutWaitingForAStep) {
     EXPECT_FALSE(w.physics.raycast({30, 1, 0}, {0, 0, 1}));
 }
 
+// A moved object's colliders below it are found through the list of child records when that is
+// short and by a walk of the object's tree when it is long: either way queries see them moved.
+TEST(ChildColliders, FollowTheirMovedAncestorHoweverManyThereAre) {
+    for (int others : {0, 100}) {
+        SCOPED_TRACE(others);
+        PhysicsTestWorld w;
+        auto& shelf = w.world.make("shelf");
+        shelf.transform().setPosition({0, 100, 0});
+        for (int i = 0; i < others; ++i)
+            w.box("item", {static_cast<float>(i), 100, 0}, {0.5f, 0.5f, 0.5f})
+                .transform()
+                .setParent(&shelf.transform(), true);
+        auto& holder = w.world.make("holder");
+        auto& arm = w.world.make("arm", &holder.transform());
+        w.box("grip", {}, {1, 1, 1}).transform().setParent(&arm.transform(), false);
+        CharacterController& dog = w.controller("dog", {30, 0, 0});
+        w.box("collar", {30, 1.5f, 3}, {1, 1, 1}).transform().setParent(&dog.transform(), true);
+        holder.transform().setPosition({0, 0, 50});
+        w.steps(1);
+
+        EXPECT_NEAR(w.physics.raycast({0, 0, 0}, {0, 0, 1})->distance, 49.5f, 1e-3f);
+        holder.transform().setPosition({0, 0, 20});
+        EXPECT_EQ(nameOf(w.physics.raycast({0, 0, 0}, {0, 0, 1})), "grip");
+        EXPECT_NEAR(w.physics.raycast({0, 0, 0}, {0, 0, 1})->distance, 19.5f, 1e-3f);
+
+        // What a controller carries moves with its Move.
+        dog.Move({0, 0, -10});
+        EXPECT_EQ(nameOf(w.physics.raycast({30, 1.5f, -20}, {0, 0, 1})), "dog");
+        EXPECT_EQ(nameOf(w.physics.raycast({25, 1.5f, -7}, {1, 0, 0})), "collar");
+        EXPECT_FALSE(w.physics.raycast({25, 1.5f, 3}, {1, 0, 0}));
+    }
+}
+
 TEST_F(Queries, OverlapSphereListsEachColliderOnceInCreationOrder) {
     auto& late = w.box("late", {0, 0, 0}, {1, 1, 1});  // created first, listed first
     auto& ground = w.world.make("ground");
