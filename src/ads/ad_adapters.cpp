@@ -47,10 +47,10 @@ void AdmobInit::load() {
         log->info("HandleInterstitialFailedToLoad event received with message: " + m);
     };
     cb.opened = [log] { log->info("HandleInterstitialOpened event received"); };
-    cb.closed = [this, log](AdClose) {
+    cb.closed = guard([this, log](AdClose) {
         log->info("HandleInterstitialClosed event received");
         load();
-    };
+    });
     network_->load(AdFormat::Interstitial, unit_, std::move(cb));
 }
 
@@ -73,16 +73,16 @@ void AdmobrewardedInit::Requestrewarded() {
     if (testAds()) log_.info("Admob Rewarded Test_Ads");
     AdCallbacks cb;
     Log* log = &log_;
-    cb.loaded = [this, log] {
+    cb.loaded = guard([this, log] {
         loading_ = false;
         log->info("HandleRewardedAdLoaded event received");
         adAvailable::AdmobRewardLoaded = "Loaded";
-    };
-    cb.failedToLoad = [this, log](const std::string& m) {
+    });
+    cb.failedToLoad = guard([this, log](const std::string& m) {
         loading_ = false;
         log->info("HandleRewardedAdFailedToLoad event received with message: " + m);
         adAvailable::AdmobRewardLoaded = "Failed";
-    };
+    });
     cb.opened = [log] { log->info("HandleRewardedAdOpening event received"); };
     cb.closed = [log](AdClose how) {
         log->info("HandleRewardedAdClosed event received");
@@ -127,15 +127,15 @@ void FacebookInit::Init_Fb(const std::string& placement) {
     isLoaded = false;
     AdCallbacks cb;
     Log* log = &log_;
-    cb.loaded = [this] { isLoaded = true; };
+    cb.loaded = guard([this] { isLoaded = true; });
     cb.failedToLoad = [log](const std::string& m) {
         log->info("Interstitial ad failed to load with error: " + m);
     };
     // The next ad starts loading as soon as one is seen.
-    cb.opened = [this, log] {
+    cb.opened = guard([this, log] {
         Init_Fb(Unit_id);
         log->info("show");
-    };
+    });
     network_->load(AdFormat::Interstitial, Unit_id, std::move(cb));
 }
 
@@ -157,11 +157,11 @@ void FacebookReward::initialize(const std::string& placement) {
     if (!network_) return;
     isLoaded = false;
     AdCallbacks cb;
-    cb.loaded = [this] {
+    cb.loaded = guard([this] {
         isLoaded = true;
         adAvailable::FbRewardLoaded = "Loaded";
-    };
-    cb.opened = [this] { initialize(Unit_id); };
+    });
+    cb.opened = guard([this] { initialize(Unit_id); });
     cb.closed = [](AdClose how) {
         if (how == AdClose::Completed) reportCompleted();
         reportClosed(how);
@@ -199,13 +199,13 @@ void VexaInit::initialize(const std::string& gameId) {
 void VexaInit::load(AdFormat f) {
     if (!network_) return;
     AdCallbacks cb;
-    cb.closed = [this, f](AdClose how) {
+    cb.closed = guard([this, f](AdClose how) {
         if (f == AdFormat::Rewarded) {
             if (how == AdClose::Completed) reportCompleted();
             reportClosed(how);
         }
         load(f);
-    };
+    });
     network_->load(f, f == AdFormat::Rewarded ? "rewardedVideo" : "video", std::move(cb));
 }
 

@@ -7,7 +7,9 @@
 //
 // A show uses the loaded ad up: the adapters' loaded flags are cleared then, so a later show
 // never answers true with nothing to show. A banner request replaces the view it made before.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdk/ad_network.h"
@@ -34,6 +36,14 @@ class AdAdapter {
   protected:
     AdNetwork* network_;
     Log& log_;
+    // Network callbacks hold the adapter through this, so one that comes after it is gone is dropped.
+    template <class F>
+    auto guard(F f) const {
+        return [alive = std::weak_ptr<int>(alive_), f](auto&&... a) {
+            if (alive.lock()) f(std::forward<decltype(a)>(a)...);
+        };
+    }
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool testAds() const;
     void ensureInitialised(const std::string& id);
     // Whether this adapter's ad is loaded on the network.

@@ -285,3 +285,22 @@ TEST(AdsSequence, PeriodicReloadFetchesVideosWhoseStatusFailed) {
 
 }  // namespace
 }  // namespace pb::game
+
+namespace pb::game {
+namespace {
+
+TEST(AdsSequence, NetworkCallbacksAfterTheControllerIsGoneAreDropped) {
+    SequenceWorld w;
+    AdsSequence& a = w.ready({"ADMOBINTERSTITIAL"});
+    a.InspectorRewardAdsInit({"ADMOBREWARDEDVIDEO"}, 3);
+    a.ShowInterstitialAds(1);
+    ASSERT_TRUE(w.networks->showing());
+    a.fb->Init_Fb("meta-interstitial");  // a load still under way
+    w.engine.destroyImmediate(a.gameObject());
+    w.ads = nullptr;
+    w.close();  // the closed callback of the adapter that is gone
+    EXPECT_FALSE(AdsSequence::instance);
+}
+
+}  // namespace
+}  // namespace pb::game
