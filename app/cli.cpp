@@ -17,9 +17,11 @@
 #include "app/play_script.h"
 #include "app/runtime.h"
 #include "app/saved_state.h"
+#include "app/session_recorder.h"
 #include "game/quests/saved_keys.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/formats/level_progress_file.h"
+#include "platform/input/control_bindings.h"
 #include "platform/sdk/analytics.h"
 #include "platform/storage/atomic_file.h"
 
@@ -335,14 +337,14 @@ int runCommands(int argc, char** argv) {
         ->check(notEmpty);
     app.add_option("--config", common.config, "Settings file (JSON) that overrides the project's")
         ->check(notEmpty);
-    app.add_option("--seed", common.seed, "Seed of the random source")
-        ->check(CLI::Validator(
-            [](std::string& s) -> std::string {
-                return parseInteger(s, 0, std::numeric_limits<int64_t>::max())
-                           ? ""
-                           : "not a whole number of 0 or more";
-            },
-            "SEED"));
+    auto* seedOption = app.add_option("--seed", common.seed, "Seed of the random source")
+                           ->check(CLI::Validator(
+                               [](std::string& s) -> std::string {
+                                   return parseInteger(s, 0, std::numeric_limits<int64_t>::max())
+                                              ? ""
+                                              : "not a whole number of 0 or more";
+                               },
+                               "SEED"));
 
     auto* play = app.add_subcommand("play", "Play the game");
     bool headless = false;
@@ -362,7 +364,8 @@ int runCommands(int argc, char** argv) {
                                : "not a number of seconds from 0 to 86400";
                 },
                 "SECONDS"));
-    play->add_option("--scene", scene, "First scene (default: the first of the build list)");
+    auto* sceneOption =
+        play->add_option("--scene", scene, "First scene (default: the first of the build list)");
     std::string date;
     play->add_option("--date", date, "The calendar day to play on, YYYY-MM-DD (default: today's)")
         ->check(CLI::Validator(
@@ -372,12 +375,21 @@ int runCommands(int argc, char** argv) {
             "DATE"));
     DesktopOptions desktop;
     bool noVsync = false;
-    play->add_option("--width", desktop.width, "Window width")->check(CLI::Range(64, 16384));
-    play->add_option("--height", desktop.height, "Window height")->check(CLI::Range(64, 16384));
+    auto* widthOption = play->add_option("--width", desktop.width, "Window width (default: the settings')")
+                            ->check(CLI::Range(64, 16384));
+    auto* heightOption =
+        play->add_option("--height", desktop.height, "Window height (default: the settings')")
+            ->check(CLI::Range(64, 16384));
     play->add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 toggles)");
     play->add_flag("--no-vsync", noVsync, "Do not wait for the screen's refresh");
     play->add_option("--frame-cap", desktop.frameCap, "Frames a second at most, 0 for no cap")
         ->check(CLI::Range(0, 1000));
+
+    std::string recordFile;
+    play->add_option("--record", recordFile, "Write what you do in the window as a play script to FILE")
+        ->check(notEmpty);
+
+    auto* controls = app.add_subcommand("controls", "Show the controls and what each is bound to");
 
     auto* screenshot =
         app.add_subcommand("screenshot", "Play a script headless and save the picture at a moment");
@@ -430,11 +442,12 @@ int runCommands(int argc, char** argv) {
             plainWords(argc, argv,
                        {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene",
                         "--type", "--world", "--import", "--date", "--last", "--width", "--height",
-                        "--frame-cap", "--at", "--out", "--size"});
+                        "--frame-cap", "--at", "--out", "--size", "--record"});
         if (!play->parsed() && !screenshot->parsed() && !prefs->parsed() && !check->parsed() &&
-            !progress->parsed() && !analytics->parsed() && !words.empty()) {
-            std::cerr << "pawbound: unknown command \"" << words[0]
-                      << "\" (commands: play, screenshot, prefs, progress, analytics, check-content)\n";
+            !progress->parsed() && !analytics->parsed() && !controls->parsed() && !words.empty()) {
+            std::cerr
+                << "pawbound: unknown command \"" << words[0]
+                << "\" (commands: play, screenshot, prefs, progress, analytics, check-content, controls)\n";
             return kUsage;
         }
         if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
@@ -458,6 +471,19 @@ int runCommands(int argc, char** argv) {
     }
 
     if (check->parsed()) return checkContent(common);
+
+    if (controls->parsed()) {
+        // Only the bindings file, read and never changed: the game is the one to keep a damaged one aside.
+        Log log;
+        log.setEcho(false);
+        const auto file = configFolder() / "controls.json";
+        ControlBindings bindings;
+        const bool read = loadBindingsFile(file, bindings, log, false);
+        for (const auto& e : log.entries())
+            if (e.level == LogLevel::Warning) std::cerr << "pawbound: " << e.text << "\n";
+        std::cout << "# " << (read ? file.string() : "the default controls") << "\n" << bindings.describe();
+        return kOk;
+    }
 
     if (screenshot->parsed()) {
         ScreenshotOptions shot;
@@ -500,7 +526,11 @@ int runCommands(int argc, char** argv) {
         // A window plays until it is closed unless told how long, whatever the script.
         else if (window)
             options.seconds = kMaxScriptSeconds;
-        options.startScene = scene;
+        if (!recordFile.empty() && !window) {
+            std::cerr << "pawbound: --record writes what a person does in the window; there is no window to "
+                         "play in\n";
+            return kUsage;
+        }
         if (!scriptFile.empty()) {
             std::string error;
             options.script = loadScript(scriptFile, error);
@@ -509,6 +539,15 @@ int runCommands(int argc, char** argv) {
                 return kUsage;
             }
         }
+        // A script made by --record says how its run started; the command line still wins.
+        Common started = common;
+        if (options.script) {
+            if (auto s = options.script->start("seed"); s && !seedOption->count())
+                started.seed =
+                    static_cast<uint64_t>(*parseInteger(*s, 0, std::numeric_limits<int64_t>::max()));
+            if (auto s = options.script->start("scene"); s && !sceneOption->count()) scene = *s;
+        }
+        options.startScene = scene;
         // A fault found in the middle of play would end the game there; find them all first.
         ContentCheck found = checkContentFolder(common.options(false).contentDir);
         if (!found.errors.empty()) {
@@ -517,14 +556,53 @@ int runCommands(int argc, char** argv) {
                       << " content errors (pawbound check-content lists them)\n";
             return kFailed;
         }
-        RuntimeOptions runOptions = common.options(false);
+        RuntimeOptions runOptions = started.options(false);
         if (!date.empty()) runOptions.date = CalendarDate::parse(date);
+        SessionRecorder recorder;
+        if (!recordFile.empty()) {
+            std::string error;
+            if (!recorder.open(recordFile, error)) {
+                std::cerr << "pawbound: " << error << "\n";
+                return kUsage;
+            }
+            // The day is fixed for the session and said in the script, so the replay lives it too.
+            if (!runOptions.date) runOptions.date = Calendar::localToday();
+            if (!options.script) options.script = PlayScript{};
+            bool hasDate = false;
+            for (const auto& l : options.script->lines) hasDate = hasDate || (l.verb == "date" && l.at == 0);
+            if (!hasDate)
+                options.script->lines.insert(options.script->lines.begin(),
+                                             ScriptLine{0, 0, "date", {runOptions.date->text()}});
+            std::string first = scene;
+            if (first.empty()) {
+                ContentLibrary content(runOptions.contentDir);
+                if (!content.buildScenes().empty()) first = content.buildScenes().front();
+            }
+            recorder.start(started.seed, first, *options.script);
+            desktop.recorder = &recorder;
+            desktop.fixedStep = true;
+        }
         Runtime runtime(runOptions);
         options.interrupt = &gStopSignal;
         StopSignals stopSignals;
         desktop.vsync = !noVsync;
+        if (window) {
+            runtime.playerOptions().useFolder(configFolder());
+            const PlayerSettings& settings = runtime.playerOptions().settings();
+            if (!widthOption->count()) desktop.width = settings.width;
+            if (!heightOption->count()) desktop.height = settings.height;
+            desktop.fullscreen = desktop.fullscreen || settings.fullscreen;
+        }
         int rc = window ? runDesktop(runtime, options, desktop, std::cout, std::cerr)
                         : runHeadless(runtime, options, std::cout);
+        runtime.playerOptions().flush();
+        if (recorder.isOpen()) {
+            std::string error;
+            if (!recorder.finish(runtime.engine().time().unscaledTime, error)) {
+                std::cerr << "pawbound: " << error << "\n";
+                if (rc == kOk) rc = kFailed;
+            }
+        }
         if (gStopSignal) return 128 + gStopSignal;
         return rc;
     }

@@ -5,6 +5,7 @@
 
 #include "app/play_script.h"
 #include "platform/animation/animator_controller.h"
+#include "platform/desktop/ogg_clip.h"
 #include "platform/physics/terrain.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
@@ -107,6 +108,17 @@ ContentCheck checkContentFolder(const fs::path& root) {
         ++out.files;
         fs::path file = terrainDir / (name + ".json");
         if (std::string why = Terrain::checkHeightmapFile(file); !why.empty()) errors.push_back(why);
+    }
+    // A sound file a modder dropped in is read by its headers here; a damaged body is reported
+    // when the desktop decodes it.
+    std::vector<fs::path> sounds;
+    for (auto& entry : fs::directory_iterator(root / "audio", ec))
+        if (entry.path().extension() == ".ogg") sounds.push_back(entry.path());
+    std::sort(sounds.begin(), sounds.end());
+    for (const auto& file : sounds) {
+        ++out.files;
+        const std::string where = content.relative(file).string();
+        if (std::string why = probeOggFile(file, where); !why.empty()) errors.push_back(why);
     }
     for (auto& entry : fs::recursive_directory_iterator(root / "scripts", ec)) {
         if (entry.path().extension() != ".txt") continue;

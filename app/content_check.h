@@ -10,12 +10,12 @@ namespace pb::app {
 
 struct ContentCheck {
     size_t files = 0;
-    std::vector<std::string> errors;  // each names the file and the place in it
+    std::vector<std::string> errors;     // each names the file and the place in it
     std::vector<std::string> unchecked;  // asset kinds whose folder is not there yet
 };
 
 // Project settings, scenes, templates, animator controllers, terrain height maps (in their own
-// folder and as scenes and templates use them) and play scripts.
+// folder and as scenes and templates use them), the headers of the sound files and play scripts.
 ContentCheck checkContentFolder(const std::filesystem::path& root);
 
 }  // namespace pb::app

@@ -1,11 +1,13 @@
 #include "app/desktop_player.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <thread>
@@ -15,6 +17,9 @@
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
+#include "platform/desktop/openal_audio_device.h"
+#include "platform/desktop/device_input.h"
+#include "platform/input/input_change.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/render/opengl/gl_renderer.h"
 #include "platform/formats/png_image.h"
@@ -59,19 +64,45 @@ using Clock = std::chrono::steady_clock;
 // The window's side of the loop: events before a frame, the picture after it.
 class WindowDriver : public FrameDriver {
   public:
-    WindowDriver(Runtime& rt, DesktopWindow& window, GlRenderer& renderer, Presenter& presenter, int frameCap)
-        : rt_(rt), window_(window), renderer_(renderer), presenter_(presenter), frameCap_(frameCap) {
+    WindowDriver(Runtime& rt, DesktopWindow& window, GlRenderer& renderer, Presenter& presenter,
+                 const DesktopOptions& desktop)
+        : rt_(rt),
+          window_(window),
+          renderer_(renderer),
+          presenter_(presenter),
+          frameCap_(desktop.frameCap),
+          desktop_(desktop),
+          device_(rt.playerOptions()) {
         if (overlay_.init()) window_.eventFilter = [this](const void* e) { return overlay_.handleEvent(e); };
         rt_.engine().setFrameStages(&stages_);
+        window_.onEvent = [this](const void* e) { device_.handle(*static_cast<const SDL_Event*>(e)); };
+        device_.startControllers();
+        device_.menuActive = [this] { return focused() != nullptr; };
+        PlayerOptions& options = rt_.playerOptions();
+        options.devicesPresent = true;
+        options.onSettingsChanged = [this](const PlayerSettings& s) { apply(s, true); };
+        apply(options.settings(), false);
     }
-    ~WindowDriver() override { rt_.engine().setFrameStages(nullptr); }
+
+    ~WindowDriver() override {
+        rt_.playerOptions().onSettingsChanged = {};
+        rt_.playerOptions().devicesPresent = false;
+        window_.onEvent = {};
+        rt_.engine().setFrameStages(nullptr);
+    }
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;
 
     bool beginFrame(float& dt) override {
+        const double now = rt_.engine().time().unscaledTime;
+        if (desktop_.feedEvents) desktop_.feedEvents(now);
+        device_.setScreen(window_.height(), window_.pixelsPerUnit());
         DesktopWindow::Events ev = window_.poll();
         if (ev.quit) return false;
-        for (auto [x, y] : ev.clicks) click(x, y);
+        // A hidden pointer turns the camera; it clicks nothing until Pause frees it.
+        if (!window_.relativePointer())
+            for (auto [x, y] : ev.clicks) click(x, y);
+        if (!ev.clicks.empty()) pointerFreed_ = false;
         // Dragging a list moves it with the pointer; the wheel moves it a step a notch.
         for (const auto& d : ev.drags) scrollAt(rt_.engine(), presenter_.snapshot(), d.x, d.y, -d.dx, -d.dy);
         for (const auto& wl : ev.wheels)
@@ -95,6 +126,7 @@ class WindowDriver : public FrameDriver {
         if (!window_.focused()) {
             // Paused: no frame runs and no time passes until the window has the focus again.
             rt_.engine().log().event("paused: the window lost the focus");
+            device_.releaseAll();
             while (!window_.focused()) {
                 window_.waitForEvent(100);
                 if (window_.poll().quit) return false;
@@ -102,14 +134,141 @@ class WindowDriver : public FrameDriver {
             rt_.engine().log().event("resumed");
             last_ = Clock::now();
         }
+        for (const InputChange& c : device_.takeChanges()) {
+            if (c.kind == InputChange::Kind::Command) {
+                command(c.name);
+                continue;
+            }
+            applyInputChange(rt_.scriptedInput(), c);
+            if (desktop_.recorder) desktop_.recorder->input(now, c);
+        }
+        const bool wantLock = rt_.input().cursorLocked();
+        if (!wantLock) pointerFreed_ = false;
+        device_.setPointerLocked(wantLock && !pointerFreed_);
+        window_.setRelativePointer(wantLock && !pointerFreed_);
+        showFocus();
         presenter_.setScreenSize(window_.width(), window_.height());
-        const auto now = Clock::now();
-        if (started_) dt = std::clamp(std::chrono::duration<float>(now - last_).count(), 1e-4f, 0.25f);
+        const auto clock = Clock::now();
+        if (started_ && !desktop_.fixedStep)
+            dt = std::clamp(std::chrono::duration<float>(clock - last_).count(), 1e-4f, 0.25f);
         started_ = true;
-        last_ = now;
+        last_ = clock;
         frameDt_ = dt;
         logicStart_ = Clock::now();
         return true;
+    }
+
+    // The settings the window and the picture follow; the size only when the player changed it.
+    void apply(const PlayerSettings& s, bool changed) {
+        renderer_.setQuality({s.shadows, s.drawDistance});
+        if (!changed) return;
+        if (s.fullscreen != window_.fullscreen()) window_.toggleFullscreen();
+        if (!window_.fullscreen()) window_.setSize(s.width, s.height);
+    }
+
+    // Presses the button on `go` as a click or a script's press does, and records the press.
+    bool pressObject(GameObject* go) {
+        Button* b = go ? go->getComponent<Button>() : nullptr;
+        if (!b || !b->canPress()) return false;
+        const std::string path = go->transform().path();
+        if (desktop_.recorder) desktop_.recorder->press(rt_.engine().time().unscaledTime, path);
+        return b->press();
+    }
+
+    void command(const std::string& name) {
+        auto* qm = game::QuestManager::ins;
+        if (name == "Howl" && qm) pressObject(qm->HowlButton.get());
+        if (name == "FireBall" && qm) pressObject(qm->FireBallAttackBtn.get());
+        if (name == "EnergyBall" && qm) pressObject(qm->EnergyBallAttackBtn.get());
+        if (name == "Pause") {
+            pointerFreed_ = true;
+            if (qm) {
+                GameObject* panel = qm->pausePanel.get();
+                Button* b = panel && panel->activeInHierarchy() ? qm->resumeBtn.get() : qm->pauseBtn.get();
+                if (b) pressObject(&b->gameObject());
+            }
+        }
+        if (name == "MenuPress") {
+            if (const RenderWidget* w = focused()) pressObject(rt_.engine().find(w->path));
+        } else if (name.starts_with("Menu")) {
+            moveFocus(name);
+        }
+    }
+
+    // The usable buttons on screen, for the d-pad to walk.
+    std::vector<const RenderWidget*> buttons() const {
+        std::vector<const RenderWidget*> out;
+        for (const auto& canvas : presenter_.snapshot().canvases)
+            for (const auto& w : canvas.widgets)
+                if (w.kind == RenderWidget::Kind::Button && w.interactable) out.push_back(&w);
+        return out;
+    }
+
+    const RenderWidget* focused() const {
+        if (focus_.empty()) return nullptr;
+        for (const RenderWidget* w : buttons())
+            if (w->path == focus_) return w;
+        return nullptr;
+    }
+
+    void moveFocus(const std::string& direction) {
+        const auto all = buttons();
+        if (all.empty()) return;
+        const RenderWidget* from = focused();
+        if (!from) {
+            // The first press shows where the focus starts: the button nearest the middle of the
+            // screen, where a panel waiting for an answer sits, rather than the ones at the edges.
+            const float mx = static_cast<float>(presenter_.snapshot().width) / 2;
+            const float my = static_cast<float>(presenter_.snapshot().height) / 2;
+            auto away = [&](const RenderWidget* w) {
+                return std::hypot(w->rect.x + w->rect.width / 2 - mx, w->rect.y + w->rect.height / 2 - my);
+            };
+            const RenderWidget* best = all.front();
+            for (const RenderWidget* w : all)
+                if (away(w) < away(best)) best = w;
+            focus_ = best->path;
+            return;
+        }
+        const float dx = direction == "MenuLeft" ? -1.f : direction == "MenuRight" ? 1.f : 0.f;
+        const float dy = direction == "MenuUp" ? -1.f : direction == "MenuDown" ? 1.f : 0.f;
+        auto centre = [](const RenderWidget* w) {
+            return std::pair{w->rect.x + w->rect.width / 2, w->rect.y + w->rect.height / 2};
+        };
+        const auto [fx, fy] = centre(from);
+        const RenderWidget* best = nullptr;
+        float bestScore = 0;
+        for (const RenderWidget* w : all) {
+            if (w == from) continue;
+            const auto [x, y] = centre(w);
+            const float along = (x - fx) * dx + (y - fy) * dy;
+            if (along <= 1) continue;
+            const float across = std::abs((x - fx) * dy) + std::abs((y - fy) * dx);
+            const float score = along + 2 * across;
+            if (!best || score < bestScore) {
+                best = w;
+                bestScore = score;
+            }
+        }
+        if (best) focus_ = best->path;
+    }
+
+    // A frame around the focused button, drawn over the interface.
+    void showFocus() {
+        presenter_.overlay.clear();
+        const RenderWidget* w = focused();
+        if (!w) return;
+        const GuiRect r = w->rect;
+        const float t = 3;
+        const Vec3 c{1, 0.85f, 0.2f};
+        for (const GuiRect& edge :
+             {GuiRect{r.x - t, r.y - t, r.width + 2 * t, t},
+              GuiRect{r.x - t, r.y + r.height, r.width + 2 * t, t}, GuiRect{r.x - t, r.y, t, r.height},
+              GuiRect{r.x + r.width, r.y, t, r.height}}) {
+            DrawCommand box;
+            box.rect = edge;
+            box.color = c;
+            presenter_.overlay.push_back(box);
+        }
     }
 
     void endFrame() override {
@@ -135,7 +294,10 @@ class WindowDriver : public FrameDriver {
         }
     }
 
-    void click(float x, float y) { clickAt(rt_.engine(), presenter_.snapshot(), x, y); }
+    void click(float x, float y) {
+        const RenderWidget* w = presenter_.snapshot().buttonAt(x, y);
+        if (w) pressObject(rt_.engine().find(w->path));
+    }
 
     static float smooth(float was, float now) { return was == 0 ? now : was * 0.9f + now * 0.1f; }
 
@@ -217,6 +379,10 @@ class WindowDriver : public FrameDriver {
     GlRenderer& renderer_;
     Presenter& presenter_;
     int frameCap_;
+    const DesktopOptions& desktop_;
+    DeviceInput device_;
+    std::string focus_;  // the path of the button the d-pad walked to
+    bool pointerFreed_ = false;
     Clock::time_point last_{};
     Clock::time_point logicStart_{};
     bool started_ = false;
@@ -254,7 +420,12 @@ int runDesktop(Runtime& runtime, const HeadlessOptions& options, const DesktopOp
     }
     Presenter presenter(runtime.engine());
     presenter.setScreenSize(window.width(), window.height());
-    WindowDriver driver(runtime, window, renderer, presenter, desktop.frameCap);
+    // No sound output is no reason to refuse the game: it plays on, silent.
+    OpenAlAudioDevice audio(runtime.engine());
+    OpenAlAudioDevice::Options ao;
+    ao.audioFolder = runtime.content().root() / "audio";
+    if (!audio.open(ao, error)) runtime.engine().log().warning("sound: " + error + "; playing silent");
+    WindowDriver driver(runtime, window, renderer, presenter, desktop);
     // Notifications that fall due while the game is open show on the desktop.
     DesktopNotifications notifier(wo.title);
     runtime.notifications().setPresenter(&notifier);

@@ -3,11 +3,13 @@
 // OpenGL renderer, at real time; and the screenshot path, which plays a script at the fixed
 // frame step and draws one picture off screen into a PNG file.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "app/headless_player.h"
 #include "app/runtime.h"
+#include "app/session_recorder.h"
 #include "platform/render/render_snapshot.h"
 
 namespace pb::app {
@@ -19,6 +21,14 @@ struct DesktopOptions {
     int frameCap = 144;  // frames a second at most; 0 for none
     bool fullscreen = false;
     bool hidden = false;  // tests drive a window nobody sees
+    // Every frame takes the fixed frame step of the options instead of the clock's time, so the
+    // session replays headless frame for frame (what --record needs).
+    bool fixedStep = false;
+    // Writes what the person did as a play script (play --record); may be null.
+    SessionRecorder* recorder = nullptr;
+    // Tests: called before each frame's events are polled, with the frame's unscaled time, to
+    // push the events a person would make.
+    std::function<void(double)> feedEvents;
 };
 
 // The product name from the project settings, for the window title.

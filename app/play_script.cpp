@@ -42,11 +42,11 @@ struct VerbRule {
     const char* verb;
     size_t minArgs, maxArgs;
 };
-constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3}, {"pref", 3, 3},      {"load", 1, 1},
-                               {"expect", 1, 6}, {"quit", 0, 0}, {"timescale", 1, 1}, {"axis", 2, 2},
-                               {"button", 2, 2}, {"key", 2, 2},  {"touch", 2, 4},     {"pointer", 2, 3},
-                               {"video", 1, 1},  {"tap", 2, 3},  {"date", 1, 1},      {"drag", 5, 5},
-                               {"ad", 3, 3}};
+constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3},  {"pref", 3, 3},      {"load", 1, 1},
+                               {"expect", 1, 6}, {"quit", 0, 0},  {"timescale", 1, 1}, {"axis", 2, 2},
+                               {"button", 2, 2}, {"key", 2, 2},   {"touch", 2, 4},     {"pointer", 2, 3},
+                               {"video", 1, 1},  {"tap", 2, 3},   {"date", 1, 1},      {"drag", 5, 5},
+                               {"seed", 1, 1},   {"scene", 1, 1}, {"ad", 3, 3}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -151,6 +151,14 @@ std::string checkLine(const ScriptLine& l) {
         return "video takes complete, cancel or fail";
     if (l.verb == "date")
         return CalendarDate::parse(a[0]) ? std::string{} : "\"" + a[0] + "\" is not a date YYYY-MM-DD";
+    if (l.verb == "seed" || l.verb == "scene") {
+        // They choose how the run starts, so only the start can say them.
+        if (l.at != 0) return l.verb + " is said at 0 only";
+        if (l.verb == "seed" && !parseInteger(a[0], 0, std::numeric_limits<int64_t>::max()))
+            return "\"" + a[0] + "\" is not a seed (a whole number of 0 or more)";
+        if (l.verb == "scene" && a[0].empty()) return "scene takes a scene name";
+        return {};
+    }
     if (l.verb == "timescale") {
         auto v = parseFinite(a[0]);
         if (!v || *v < 0 || *v > kMaxScriptTimeScale)
@@ -195,6 +203,12 @@ std::string checkLine(const ScriptLine& l) {
     return "unknown expectation \"" + what + "\"";
 }
 }  // namespace
+
+std::optional<std::string> PlayScript::start(const std::string& verb) const {
+    for (const auto& l : lines)
+        if (l.verb == verb) return l.args[0];
+    return std::nullopt;
+}
 
 std::optional<double> parseScriptNumber(const std::string& s) {
     auto v = parseFinite(s);

@@ -20,6 +20,8 @@
 //   at 0 ad fill admob off            (a simulated ad network fills its loads again with on)
 //   at 5 date 2027-01-02              (the calendar day from now on, instead of the clock's)
 //   at 9 quit
+//   at 0 seed 7                       (the run's seed and first scene, as --seed and --scene;
+//   at 0 scene MainMenu               the command line's win; at 0 only)
 //   at 1 axis Horizontal 0.5          (held until changed; 0 releases; "Mouse X" needs quotes)
 //   at 1 button Jump down             (down, up, or tap: down for one frame, up the next)
 //   at 1 key M tap                    (key names as in KeyCode: A, Alpha1 or 1, Space, LeftShift)
@@ -50,6 +52,9 @@ struct ScriptLine {
 
 struct PlayScript {
     std::vector<ScriptLine> lines;  // in time order; lines with the same time keep file order
+
+    // The argument of the script's `seed` or `scene` line, or nothing.
+    std::optional<std::string> start(const std::string& verb) const;
 };
 
 constexpr size_t kMaxScriptBytes = 1u << 20;

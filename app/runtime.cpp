@@ -138,6 +138,9 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
+    engine_.setService<AudioMix>(&mix_);
+    playerOptions_ = std::make_unique<PlayerOptions>(engine_.log(), mix_);
+    engine_.setService<PlayerOptions>(playerOptions_.get());
     saver_ = std::make_unique<FileSaver>(engine_);
     engine_.setService<FileSaver>(saver_.get());
     web_ = std::make_unique<WebClient>(engine_.mainThreadQueueRef());

@@ -8,6 +8,7 @@
 
 #include "app/saved_state.h"
 #include "app/service_settings.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/core/calendar.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -25,6 +26,7 @@
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/sdk/simulated_ad_network.h"
+#include "platform/storage/player_options.h"
 #include "platform/storage/file_saver.h"
 
 namespace pb {
@@ -67,6 +69,10 @@ class Runtime {
     SimulatedAdNetworks& adNetworks() { return *adNetworks_; }
     HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
+    // The mix levels the settings set and the audio device plays by.
+    AudioMix& audioMix() { return mix_; }
+    // The player's settings and bindings: defaults in memory until a desktop run reads the config folder.
+    PlayerOptions& playerOptions() { return *playerOptions_; }
     Analytics& analytics() { return *analytics_; }
     WebClient& web() { return *web_; }
     Notifications& notifications() { return *notifications_; }
@@ -90,6 +96,8 @@ class Runtime {
     std::unique_ptr<RewardedVideoProvider> videos_;
     HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
+    AudioMix mix_;
+    std::unique_ptr<PlayerOptions> playerOptions_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<WebClient> web_;
     std::unique_ptr<AnalyticsStore> analyticsStore_;

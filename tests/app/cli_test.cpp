@@ -285,6 +285,9 @@ TEST(PlayScript, MalformedLinesAreNamed) {
         {"at 1 pref bool X 1", "demo:1: pref takes int, float, string or fund"},
         {"at 1 expect text A \"open", "demo:1: unclosed quote"},
         {"at -1 quit", "demo:1: \"-1\" is not a time"},
+        {"at 1 seed 5", "demo:1: seed is said at 0 only"},
+        {"at 0 seed -3", "demo:1: \"-3\" is not a seed"},
+        {"at 2 scene MainMenu", "demo:1: scene is said at 0 only"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -456,6 +459,12 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
         {"broken settings", "project.json", R"({"scenes": ["Map"], "tags": ["Crate")",
          "project.json: not valid JSON"},
         {"broken script", "scripts/demo.txt", "at 1 quit\nat 2 jump", "scripts/demo.txt:2: unknown verb"},
+        {"sound with no file", "scenes/Map.json",
+         R"({"scene": "Map", "objects": [{"name": "Dog", "components": [{"type": "AudioSource", "clip": "woof"}]}]})",
+         "scenes/Map.json: Dog: AudioSource.clip: no sound \"woof\": expected the file "
+         "content/audio/woof.ogg"},
+        {"sound file that is not Ogg Vorbis", "audio/woof.ogg", "RIFF....WAVEfmt ",
+         "audio/woof.ogg: not an Ogg Vorbis file"},
     };
     for (const auto& c : cases) {
         test::TempDir dir, data;
@@ -463,6 +472,7 @@ TEST(CheckContent, EveryFaultNamesFileAndPlaceAndPlayRefusesToStart) {
         writeFile(root / "project.json", R"({"scenes": ["Map"], "tags": ["Crate"]})");
         writeFile(root / "scenes/Map.json",
                   R"({"scene": "Map", "objects": [{"name": "Box", "tag": "Crate"}]})");
+        std::filesystem::create_directories(root / "audio");
         std::string folder = root.string();
         if (*c.file)
             writeFile(root / c.file, c.text);
@@ -553,6 +563,72 @@ TEST(PlayCommand, WithoutADisplayPlaysHeadlessByteForByte) {
     const std::string headless = run("--headless", a);
     EXPECT_NE(headless.find("end: scene"), std::string::npos) << headless;
     EXPECT_EQ(run("", b), headless);
+}
+
+// A recorded script says how its run starts; --seed and --scene still win over it.
+TEST(PlayCommand, AScriptsSeedAndSceneStartTheRunUnlessTheCommandLineSaysOtherwise) {
+    test::TempDir dir;
+    const std::string exe = PB_PAWBOUND_EXE;
+    const auto script = dir.path() / "start.txt";
+    // The wolf fight's timeline depends on the seed.
+    const std::string fight = defaultContentDir().string() + "/scripts/fight_wolves.txt";
+    std::ifstream quest(fight);
+    std::stringstream body;
+    body << quest.rdbuf();
+    std::ofstream(script) << body.str() << "\nat 0 seed 3\n";  // last, so no line number moves
+    auto run = [&](const std::string& flags, const std::string& data) {
+        return output("env -u DISPLAY -u WAYLAND_DISPLAY " + exe + " play --headless --seconds 30 " + flags +
+                      " --data-dir " + (dir.path() / data).string() + " 2>/dev/null");
+    };
+    const std::string seeded = run("--script " + script.string(), "a");
+    EXPECT_EQ(seeded, run("--seed 3 --script " + fight, "b"));
+    EXPECT_NE(seeded, run("--seed 1 --script " + fight, "c"));
+    EXPECT_NE(run("--seed 1 --script " + script.string(), "d"), seeded) << "--seed wins over the script's";
+    EXPECT_NE(seeded.find("end: scene"), std::string::npos) << seeded;
+
+    std::ofstream(dir.path() / "scene.txt")
+        << "at 0 scene LevelSelection\nat 0.1 expect scene LevelSelection\n";
+    const std::string sceneScript = (dir.path() / "scene.txt").string();
+    EXPECT_EQ(cli({"play", "--headless", "--script", sceneScript, "--data-dir", (dir.path() / "e").string()}),
+              0);
+    EXPECT_EQ(cli({"play", "--headless", "--script", sceneScript, "--scene", "MainMenu", "--data-dir",
+                   (dir.path() / "f").string()}),
+              1);
+}
+
+TEST(ControlsCommand, PrintsTheBindingsAndLeavesADamagedFileWhereItIs) {
+    test::TempDir dir;
+    const std::string exe = PB_PAWBOUND_EXE;
+    auto controls = [&] {
+        return output("XDG_CONFIG_HOME=" + dir.path().string() + " " + exe + " controls 2>" +
+                      (dir.path() / "err.txt").string());
+    };
+    const std::string defaults = controls();
+    EXPECT_NE(defaults.find("# the default controls\n"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("\nJump: Space, PadA\n"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("\nPause: Escape, PadStart\n"), std::string::npos) << defaults;
+    std::filesystem::create_directories(dir.path() / "pawbound");
+    const auto file = dir.path() / "pawbound" / "controls.json";
+    std::ofstream(file) << R"({"Jump": ["K", "PadRightTrigger"]})";
+    EXPECT_NE(controls().find("\nJump: K, PadRightTrigger\n"), std::string::npos);
+    std::ofstream(file) << R"({"Jump": ["Space"], "Fly": ["F"]})";
+    const std::string fallback = controls();
+    EXPECT_NE(fallback.find("\nJump: Space, PadA\n"), std::string::npos) << fallback;
+    std::ifstream err(dir.path() / "err.txt");
+    std::stringstream said;
+    said << err.rdbuf();
+    EXPECT_NE(said.str().find(file.string() + ": \"Fly\" is not an action of the game"), std::string::npos)
+        << said.str();
+    EXPECT_TRUE(std::filesystem::exists(file)) << "showing the controls changes no file";
+}
+
+TEST(PlayCommand, RecordNeedsAWindow) {
+    test::TempDir dir;
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(PB_PAWBOUND_EXE) +
+                            " play --record " + (dir.path() / "s.txt").string() + " --seconds 1 --data-dir " +
+                            dir.path().string() + " >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "s.txt"));
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "game/combat/creatures/ai_friend_c.h"
-#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/damage_popup_c.h"
+#include "game/combat/player/attack_trigger_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_loader.h"
+#include "services/sound_manager.h"
 
 namespace pb::game {
 
@@ -56,6 +57,9 @@ void BulletStatusC::OnTriggerEnter(Collider& other) {
     GameObject& target = other.gameObject();
     if (shooterTag == "Player" && target.compareTag("Enemy")) {
         hit(target, true);
+    } else if (shooterTag == "Player") {
+        // A bite or swipe on a prop sounds of what the prop is made of.
+        if (SoundManager::ins && &target != shooter.get()) SoundManager::ins->PlaySound(target.name());
     } else if (shooterTag == "Enemy" && (target.compareTag("Player") || target.compareTag("Ally"))) {
         hit(target, false);
     }

@@ -7,8 +7,9 @@
 // - Setting is called by the attacker right after creating the object, before its first frame.
 // - Start clamps variance to 1..100 for later hand-overs and shows CastEffect.
 // - OnTriggerEnter: a "Player" attack hurts objects tagged "Enemy"; an "Enemy" attack hurts
-//   "Player" and "Ally". Every other pairing passes through untouched. The target must carry a
-//   StatusC, and the object must have a Popup.
+//   "Player" and "Ally". A "Player" attack touching anything else plays that object's impact
+//   sound through SoundManager (when the scene has one). Every other pairing passes through untouched. The
+//   target must carry a StatusC, and the object must have a Popup.
 // - A non-piercing object is spent by its first hit: contacts reported later in the same physics
 //   step (before the deferred destroy) are ignored, so it never hits twice.
 // - The target may be destroyed by its damage (a death body): nothing of it is read afterwards

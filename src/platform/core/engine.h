@@ -79,6 +79,8 @@ inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
 inline constexpr FrameSlot kPhysics2D{FramePhase::FixedStep, 1};
 inline constexpr FrameSlot kNavigation{FramePhase::Animate, 0};
 inline constexpr FrameSlot kPresent{FramePhase::Present, 0};
+// The audio device reads where sources and the listener are once the frame has moved them.
+inline constexpr FrameSlot kAudio{FramePhase::Present, 1};
 inline constexpr FrameSlot kSceneLoad{FramePhase::EndOfFrame, 0};
 // After the scene load, so an upload never starts in a frame that tears the world down.
 inline constexpr FrameSlot kAnalytics{FramePhase::EndOfFrame, 10};

@@ -55,6 +55,7 @@ bool DesktopWindow::open(const Options& o, std::string* error) {
 void DesktopWindow::handle(const void* raw, Events& out) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     if (e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT && eventFilter && eventFilter(raw)) return;
+    if (onEvent) onEvent(raw);
     switch (e.type) {
         case SDL_QUIT:
             out.quit = true;
@@ -131,6 +132,20 @@ void DesktopWindow::toggleFullscreen() {
 
 void DesktopWindow::setSize(int w, int h) {
     SDL_SetWindowSize(window_, std::max(w, 64), std::max(h, 64));
+}
+
+float DesktopWindow::pixelsPerUnit() const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return static_cast<float>(width()) / static_cast<float>(std::max(ww, 1));
+}
+
+void DesktopWindow::setRelativePointer(bool on) {
+    if (relativePointer() != on) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+bool DesktopWindow::relativePointer() const {
+    return SDL_GetRelativeMouseMode() == SDL_TRUE;
 }
 
 int DesktopWindow::width() const {

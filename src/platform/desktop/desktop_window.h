@@ -41,6 +41,8 @@ class DesktopWindow {
     // Sees every event first (a const SDL_Event*); an event it returns true for is the filter's
     // alone (the developer overlay takes its keys and the clicks on its windows).
     std::function<bool(const void*)> eventFilter;
+    // Then every event the filter left (keys, mouse, game controllers) goes here, in order.
+    std::function<void(const void*)> onEvent;
 
     // A display is named (DISPLAY or WAYLAND_DISPLAY) and SDL's video starts on it.
     static bool displayAvailable();
@@ -59,6 +61,11 @@ class DesktopWindow {
     bool fullscreen() const { return fullscreen_; }
     void toggleFullscreen();
     void setSize(int width, int height);
+    // Drawable pixels per window unit (above 1 on high-density screens).
+    float pixelsPerUnit() const;
+    // The game wants the pointer held: the mouse then moves the camera, not a cursor.
+    void setRelativePointer(bool on);
+    bool relativePointer() const;
     int width() const;
     int height() const;
     void swap();

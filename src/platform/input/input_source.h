@@ -1,8 +1,8 @@
 #pragma once
-// Where input comes from: a scripted source for tests and headless runs, later a desktop
-// window. Input samples its source once per frame, in its beginFrame, and derives everything a
-// frame sees (pressed-this-frame edges, touch phases) from consecutive samples, so a source
-// only reports what is held now.
+// Where input comes from: a scripted source for tests and headless runs, which on the desktop
+// the devices feed as well (DeviceInput turns their events into the same changes). Input samples its source
+// once per frame, in its beginFrame, and derives everything a frame sees (pressed-this-frame edges, touch
+// phases) from consecutive samples, so a source only reports what is held now.
 #include <array>
 #include <bitset>
 #include <functional>

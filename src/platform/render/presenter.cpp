@@ -184,6 +184,7 @@ void Presenter::capture() {
         return a.sortingOrder < b.sortingOrder;
     });
     s.draw = drawList_.commands();
+    s.draw.insert(s.draw.end(), overlay.begin(), overlay.end());
 }
 
 bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended) {

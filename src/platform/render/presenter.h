@@ -33,6 +33,8 @@ class Presenter : public FrameSystem {
     const RenderSnapshot& snapshot() const { return snapshot_; }
     // Fills the snapshot now, outside the frame (a first picture before any frame ran).
     void capture();
+    // Drawn over everything else in each snapshot from now on (the desktop's focus frame).
+    std::vector<DrawCommand> overlay;
 
     void beginFrame() override;
     void present() override;

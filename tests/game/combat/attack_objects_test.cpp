@@ -16,12 +16,15 @@
 #include "game/combat/gain_exp_c.h"
 #include "game/combat/show_enemy_health_c.h"
 #include "game/combat/status_c.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/content_library.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
+#include "services/sound_manager.h"
 #include "test_world.h"
 
 namespace pb::game {
@@ -363,7 +366,7 @@ TEST_F(AttackObjects, ShotStopsAtItsFirstEnemyUnlessPiercingOrAnEnemysOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StatusC& wolf = creature("Wolf", "Enemy", {0, 0, 3});
-        BulletStatusC& b = bullet(c.side, 15, {0, 0, 0});
+        BulletStatusC& b = bullet(c.side, 15, {0.4f, 0, 0});
         b.transform().setEulerAngles({0, 0, 0});
         b.penetrate = c.penetrate;
         auto& shot = b.gameObject().addComponent<BulletShotC>();
@@ -395,6 +398,32 @@ TEST_F(AttackObjects, PinnedAttackFollowsItsShooterAtTheShootersDepth) {
     EXPECT_NEAR(swipe->transform().position().x, 7.f, 1e-4f) << "it moves with the shooter";
     step(60);
     EXPECT_FALSE(swipe) << "gone after its duration";
+}
+
+TEST_F(AttackObjects, DogsAttackOnAPropPlaysTheImpactOfItsMaterial) {
+    GameObject& manager = world.engine.createObject("SoundManager");
+    auto& voice = manager.addComponent<AudioSource>();
+    auto& sounds = manager.addComponent<SoundManager>();
+    sounds.WoodSound = "impact_wood";
+    sounds.MetalSound = "impact_metal";
+    GameObject& bench = world.engine.createObject("Bench_02");
+    bench.transform().setPosition({1, 0, 0});
+    bench.addComponent<BoxCollider>().size = {1, 1, 1};
+    step();
+    struct Case {
+        const char* side;
+        int playsAfter;
+    };
+    // The dog's bite sounds of wood; a wolf's bite on the same bench is not the dog's hit.
+    for (const Case& c : {Case{"Player", 1}, Case{"Enemy", 1}}) {
+        SCOPED_TRACE(c.side);
+        BulletStatusC& b = bullet(c.side, 15, {0.4f, 0, 0});
+        step(2);
+        EXPECT_EQ(voice.playCount(), c.playsAfter);
+        EXPECT_EQ(voice.lastPlayed(), "impact_wood");
+        world.engine.destroy(b.gameObject());
+        step();
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -85,8 +86,8 @@ class AIfriendC : public Component {
     int continueAttack = 1;
     float continueAttackDelay = 0.8f;
     AIatkType attackType = AIatkType::Immobile;
-    std::vector<std::string> attackVoice = std::vector<std::string>(3);
-    std::string hurtVoice;
+    std::vector<SoundRef> attackVoice = std::vector<SoundRef>(3);
+    SoundRef hurtVoice;
     Ref<GameObject> castEffect;
 
     void Start() override;

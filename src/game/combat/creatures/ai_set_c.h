@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -79,8 +80,8 @@ class AIsetC : public Component {
     Ref<GameObject> CastEffect;
     float attackCast = 0.3f;
     float attackDelay = 0.5f;
-    std::string attackVoice;
-    std::string hurtVoice;
+    SoundRef attackVoice;
+    SoundRef hurtVoice;
     bool aimAtTarget = true;
     float aimUpward = 0.8f;
     Ref<Canvas> HealthCanvas;

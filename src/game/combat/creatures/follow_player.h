@@ -14,6 +14,7 @@
 //   followers) cannot switch it between following and idle every frame.
 #include <string>
 
+#include "platform/core/asset_ref.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -45,7 +46,7 @@ class FollowPlayer : public Component {
     std::string idleAnimation;
     std::string hurtAnimation;
     bool freeze = false;
-    std::string hurtVoice;
+    SoundRef hurtVoice;
 
     void Start() override;
     void Update() override;

@@ -567,19 +567,25 @@ void GlRenderer::render(const RenderSnapshot& s, int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.f, 4.f);
-        drawScene(s, true, lightViewProj.m, lightViewProj.m);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        // Without shadows the cleared map leaves everything in the sun.
+        if (quality_.shadows) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.f, 4.f);
+            drawScene(s, true, lightViewProj.m, lightViewProj.m);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
 
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(0, 0, width, height);
         glClearColor(s.sky.horizon.x, s.sky.horizon.y, s.sky.horizon.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         drawSky(s, width, height);
+        const float farPlane = quality_.drawDistance > cam->nearPlane
+                                   ? std::min(cam->farPlane, quality_.drawDistance)
+                                   : cam->farPlane;
         const Mat4 proj =
             Mat4::perspective(cam->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-                              cam->nearPlane, cam->farPlane);
+                              cam->nearPlane, farPlane);
         const Mat4 viewProj = proj * cam->view;
         glUseProgram(meshProgram_);
         set3(meshProgram_, "uSunDir", sunDir);

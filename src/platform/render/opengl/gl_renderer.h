@@ -36,6 +36,13 @@ class GlRenderer {
     bool init(std::string* error);
     // Draws into the bound framebuffer, `width` x `height` pixels.
     void render(const RenderSnapshot& snapshot, int width, int height);
+    // The player's picture quality: shadows off skip the sun's pass; a draw distance nearer than a
+    // camera's far plane takes its place (0 keeps the camera's).
+    struct Quality {
+        bool shadows = true;
+        float drawDistance = 0;
+    };
+    void setQuality(const Quality& q) { quality_ = q; }
     const Stats& stats() const { return stats_; }
 
   private:
@@ -63,6 +70,7 @@ class GlRenderer {
     unsigned instanceVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0, whiteTexture_ = 0;
     static constexpr int kShadowSize = 2048;
+    Quality quality_;
     std::map<std::string, Mesh> meshes_;
     std::unordered_map<const void*, std::pair<uint64_t, Mesh>> terrainMeshes_;
     std::map<std::string, unsigned> textures_;
