@@ -22,7 +22,7 @@
 #include "platform/input/input_change.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/render/opengl/gl_renderer.h"
-#include "platform/render/opengl/png_file.h"
+#include "platform/formats/png_image.h"
 #include "platform/render/presenter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_rect.h"

@@ -110,13 +110,22 @@ class Player {
         } else if (isInputVerb(l.verb)) {
             feedInput(l, now);
         } else if (l.verb == "video") {
-            AdResult r = a[0] == "complete" ? AdResult::Completed
-                         : a[0] == "cancel" ? AdResult::Cancelled
-                                            : AdResult::Failed;
-            if (!rt_.videos().finish(r))
+            AdClose r = a[0] == "complete" ? AdClose::Completed
+                        : a[0] == "cancel" ? AdClose::Skipped
+                                           : AdClose::Failed;
+            if (!rt_.adNetworks().finishShowing(r))
                 note(now, "video " + a[0] + " ignored: no video is showing");
             else
                 note(now, "video " + a[0]);
+        } else if (l.verb == "ad") {
+            if (auto* n = rt_.adNetworks().network(a[1])) {
+                n->setFill(a[2] == "on");
+                note(now, "ad fill " + a[1] + " " + a[2]);
+            } else {
+                note(now,
+                     "ad fill (line " + std::to_string(l.lineNumber) + "): no ad network \"" + a[1] + "\"");
+                ++failures;
+            }
         } else if (l.verb == "tap") {
             tap(a, now);
         } else if (l.verb == "drag") {

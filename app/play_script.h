@@ -16,6 +16,8 @@
 //   at 9 expect event "combo hit 3"              (a timeline line so far contains the text)
 //   at 9 expect pref int "1Hats 9" 1            (expect pref int|float|string KEY VALUE)
 //   at 1 timescale 0.5                (0 to 100)
+//   at 2 video complete               (the ad on screen ends: complete, cancel or fail)
+//   at 0 ad fill admob off            (a simulated ad network fills its loads again with on)
 //   at 5 date 2027-01-02              (the calendar day from now on, instead of the clock's)
 //   at 9 quit
 //   at 0 seed 7                       (the run's seed and first scene, as --seed and --scene;

@@ -5,8 +5,18 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ads/ad_buttons.h"
+#include "ads/ads_sequence.h"
+#include "ads/cross_promo.h"
+#include "ads/mediated_rewarded_video.h"
+#include "ads/reader.h"
 #include "platform/animation/animator_controller_library.h"
+#include "platform/core/game_object.h"
 #include "platform/navigation/navigation_world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace pb::app {
 
@@ -125,7 +135,6 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     animators_ = std::make_unique<AnimatorControllerLibrary>(content_.root() / "animators");
     engine_.setService<AnimatorControllerLibrary>(animators_.get());
     input_ = std::make_unique<Input>(engine_, &inputSource_);
-    engine_.setService<RewardedVideoProvider>(&videos_);
     engine_.setService<Application>(&application_);
     if (options.date) calendar_.setDate(*options.date);
     engine_.setService<Calendar>(&calendar_);
@@ -142,6 +151,7 @@ Runtime::Runtime(const RuntimeOptions& options) : engine_(options.seed), content
     updates_ = std::make_unique<AppUpdateService>(engine_.mainThreadQueueRef(), web_.get(),
                                                   services.updateFeedUrl, PB_VERSION);
     engine_.setService<AppUpdateService>(updates_.get());
+    startAds(services, options.seed);
     const auto& settings = content_.settings();
     if (settings.is_object() && settings.contains("productName") && settings["productName"].is_string())
         application_.productName = settings["productName"].get<std::string>();
@@ -161,10 +171,73 @@ void Runtime::startAnalytics(const ServiceSettings& settings) {
     analytics_ = std::make_unique<Analytics>(engine_, analyticsStore_.get(), web_.get(), o);
 }
 
+void Runtime::startAds(const ServiceSettings& settings, uint64_t seed) {
+    std::map<std::string, SimulatedNetworkSettings> networks;
+    const auto file = content_.root() / "ads" / "networks.json";
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::string error;
+        auto j = content_.readJson(file, error);
+        std::vector<std::string> problems;
+        if (!j)
+            problems.push_back(error);
+        else
+            networks = readSimulatedNetworks(*j, file.string(), problems);
+        for (auto& p : problems) engine_.log().error(p);
+    }
+    adNetworks_ = std::make_unique<SimulatedAdNetworks>(engine_, networks, seed);
+    engine_.setService<AdNetworkSet>(adNetworks_.get());
+    videos_ = std::make_unique<game::MediatedRewardedVideo>(engine_);
+    engine_.setService<RewardedVideoProvider>(videos_.get());
+    // The ad layer lives from the start of the run across every scene, as in the first scene.
+    GameObject& ads = engine_.createObject("AdsSequence");
+    engine_.dontDestroyOnLoad(ads);
+    ads.addComponent<game::AdsSequence>();
+    auto& reader = ads.addComponent<game::Reader>();
+    reader.baseUrl = settings.adConfigUrl;
+    // The shipped copy answers when no address is configured; read with the rest of the content.
+    const auto doc = content_.root() / "ads" / (application_.packageId() + ".xml");
+    if (settings.adConfigUrl.empty() && std::filesystem::is_regular_file(doc, ec) &&
+        std::filesystem::file_size(doc, ec) <= (1u << 20)) {
+        std::ifstream in(doc, std::ios::binary);
+        reader.localDocument = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    ads.addComponent<game::LoadRewarded>();
+    auto& promo = ads.addComponent<game::Promo_Image>();
+    ads.addComponent<game::Icon_CrossPromo>();
+    // The full-screen house promotion: its picture is a tap on the promoted game's page.
+    GameObject& canvas = engine_.createObject("HousePromo");
+    engine_.dontDestroyOnLoad(canvas);
+    canvas.addComponent<Canvas>().sortingOrder = 950;
+    GameObject& full = engine_.createObject("FullScreen", &canvas.transform());
+    auto& fr = full.addComponent<RectTransform>();
+    fr.anchorMin = {0.1f, 0.1f, 0};
+    fr.anchorMax = {0.9f, 0.9f, 0};
+    fr.sizeDelta = {0, 0, 0};
+    promo.Interst_promoImage = &full.addComponent<Image>();
+    Ref<game::Promo_Image> promoRef = &promo;
+    full.addComponent<Button>().addListener([promoRef] {
+        if (promoRef) promoRef->play_InterstLink();
+    });
+    GameObject& close = engine_.createObject("Close", &full.transform());
+    auto& cr = close.addComponent<RectTransform>();
+    cr.anchorMin = cr.anchorMax = cr.pivot = {1, 1, 0};
+    cr.sizeDelta = {60, 60, 0};
+    close.addComponent<Image>().color = {0.2f, 0.2f, 0.2f};
+    close.addComponent<Button>().addListener([promoRef] {
+        if (promoRef) promoRef->destroyInterstPromo();
+    });
+    full.setActive(false);
+}
+
 Runtime::~Runtime() {
     // The scene's components may still write saved values as they go; end them first.
     engine_.unloadScene(engine_.activeSceneId());
     engine_.unloadScene(Engine::kPersistentScene);
+    engine_.setService<RewardedVideoProvider>(nullptr);
+    videos_.reset();
+    engine_.setService<AdNetworkSet>(nullptr);
+    adNetworks_.reset();
     notifications_.reset();
     analytics_.reset();
     engine_.setService<AppUpdateService>(nullptr);

@@ -25,6 +25,7 @@
 #include "platform/sdk/application.h"
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
+#include "platform/sdk/simulated_ad_network.h"
 #include "platform/storage/player_options.h"
 #include "platform/storage/file_saver.h"
 
@@ -64,8 +65,8 @@ class Runtime {
     Input& input() { return *input_; }
     // What headless play feeds; the Input service reads it.
     ScriptedInputSource& scriptedInput() { return inputSource_; }
-    // Rewarded videos end as the script says.
-    ScriptedRewardedVideo& videos() { return videos_; }
+    // The simulated ad networks; a script ends the ad on screen through them.
+    SimulatedAdNetworks& adNetworks() { return *adNetworks_; }
     HeadlessApplication& application() { return application_; }
     Calendar& calendar() { return calendar_; }
     // The mix levels the settings set and the audio device plays by.
@@ -91,7 +92,8 @@ class Runtime {
     std::unique_ptr<NavigationWorld> navigation_;
     std::unique_ptr<AnimatorControllerLibrary> animators_;
     ScriptedInputSource inputSource_;
-    ScriptedRewardedVideo videos_;
+    std::unique_ptr<SimulatedAdNetworks> adNetworks_;
+    std::unique_ptr<RewardedVideoProvider> videos_;
     HeadlessApplication application_{engine_.log()};
     Calendar calendar_;
     AudioMix mix_;
@@ -105,6 +107,7 @@ class Runtime {
     // Last, so it goes first: every save asked for is on the disk before the world ends.
     std::unique_ptr<FileSaver> saver_;
     void startAnalytics(const ServiceSettings& settings);
+    void startAds(const ServiceSettings& settings, uint64_t seed);
 };
 
 // What is wrong with a settings file given by --config (it must exist and hold only settings

@@ -25,6 +25,12 @@ void readServiceSettings(const nlohmann::json& j, ServiceSettings& out, const st
             else
                 (key == "updateFeedUrl" ? out.updateFeedUrl : out.analyticsUploadUrl) =
                     value.get<std::string>();
+        } else if (key == "adConfigUrl") {
+            if (!value.is_string() || !httpAddress(value.get<std::string>()) ||
+                (!value.get<std::string>().empty() && value.get<std::string>().back() != '/'))
+                problems.push_back(at + "expected an http or https folder address ending in \"/\", or \"\"");
+            else
+                out.adConfigUrl = value.get<std::string>();
         } else if (key == "analyticsBatchSize") {
             if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 500)
                 problems.push_back(at + "expected a whole number from 1 to 500");

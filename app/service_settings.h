@@ -4,7 +4,9 @@
 // from code. An empty address turns that service's network side off.
 //
 //   "services": {"analyticsUploadUrl": "https://...", "analyticsBatchSize": 20,
-//                "updateFeedUrl": "https://..."}
+//                "updateFeedUrl": "https://...", "adConfigUrl": "https://.../ads/"}
+// adConfigUrl is the folder of the ad configuration (ending in "/"); without it the game reads
+// its own copy in content/ads/.
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct ServiceSettings {
     std::string analyticsUploadUrl;
     int analyticsBatchSize = 20;
     std::string updateFeedUrl;
+    std::string adConfigUrl;
 };
 
 // Reads the "services" record of `j` (when present) into `out`; what is wrong goes to `problems`,

@@ -18,7 +18,7 @@
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
 #include "platform/render/opengl/gl_renderer.h"
-#include "platform/render/opengl/png_file.h"
+#include "platform/formats/png_image.h"
 #include "platform/render/presenter.h"
 #include "platform/scene/content_library.h"
 #include "platform/ui/button.h"

@@ -72,6 +72,8 @@ inline constexpr FrameSlot kInput{FramePhase::Input, 0};
 inline constexpr FrameSlot kScreenSize{FramePhase::Input, 1};
 // Pointer presses on 2D colliders, once the input and the cameras' screen size are this frame's.
 inline constexpr FrameSlot kPointer2D{FramePhase::Input, 2};
+// Simulated ad networks: loads end, shown ads count down, their callbacks run.
+inline constexpr FrameSlot kAds{FramePhase::Input, 3};
 inline constexpr FrameSlot kPhysics{FramePhase::FixedStep, 0};
 // The 2D world steps after the 3D one; the two share no bodies.
 inline constexpr FrameSlot kPhysics2D{FramePhase::FixedStep, 1};

@@ -16,6 +16,10 @@ class Application {
     // Opens a link outside the game; never through a shell.
     virtual void openUrl(const std::string& url) = 0;
     virtual std::string packageId() const { return "com.pawbound.game"; }
+    // The operating system's description; an ad layer reads a device level from it.
+    virtual std::string operatingSystem() const { return "Linux"; }
+    // Whether the internet is reachable; the ad configuration is fetched only then.
+    virtual bool internetReachable() const { return true; }
     // 0 mutes every sound; 1 is full volume. Not saved.
     float listenerVolume = 1;
     // The product name of the project settings; titles of windows and notifications.

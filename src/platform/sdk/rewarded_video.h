@@ -1,7 +1,7 @@
 #pragma once
 // The request seam for rewarded videos: game code asks for a video for a placement and hears how
-// it ended. The ad mediation will sit behind this interface; until then a scripted provider
-// answers, driven by tests and headless scripts. Only Completed may pay a reward.
+// it ended. The game's runs answer through the ad mediation (MediatedRewardedVideo in ads/); the
+// scripted provider here answers in tests. Only Completed may pay a reward.
 #include <deque>
 #include <functional>
 #include <optional>

@@ -12,7 +12,7 @@
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
-#include "platform/render/opengl/png_file.h"
+#include "platform/formats/png_image.h"
 
 namespace pb {
 
