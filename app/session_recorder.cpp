@@ -90,7 +90,10 @@ void SessionRecorder::start(uint64_t seed, const std::string& scene, const PlayS
     for (const ScriptLine& l : played.lines) {
         if (l.verb == "seed" || l.verb == "scene") continue;
         std::string text = "at " + scriptTime(l.at) + " " + l.verb;
-        for (const auto& a : l.args) text += " " + word(a);
+        for (const auto& a : l.args) {
+            text += ' ';
+            text += word(a);
+        }
         line(text);
     }
 }
