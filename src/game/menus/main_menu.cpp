@@ -1,5 +1,6 @@
 #include "game/menus/main_menu.h"
 
+#include "ads/ads_sequence.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/type_builder.h"
@@ -9,13 +10,21 @@
 
 namespace pb::game {
 
+// The ad configuration's links win over the menu's own once it has brought them.
 void MainMenu::moregames() {
-    if (Application* app = engine().service<Application>()) app->openUrl(moreGamesLink);
+    Application* app = engine().service<Application>();
+    if (!app) return;
+    const AdsSequence* ads = AdsSequence::instance;
+    app->openUrl(ads && !ads->moreURL.empty() ? ads->moreURL : moreGamesLink);
 }
 
 void MainMenu::RateNow() {
-    if (Application* app = engine().service<Application>())
-        app->openUrl("https://play.google.com/store/apps/details?id=" + app->packageId());
+    Application* app = engine().service<Application>();
+    if (!app) return;
+    const AdsSequence* ads = AdsSequence::instance;
+    app->openUrl(ads && !ads->rateURL.empty()
+                     ? ads->rateURL
+                     : "https://play.google.com/store/apps/details?id=" + app->packageId());
 }
 
 void MainMenu::Exityes() {

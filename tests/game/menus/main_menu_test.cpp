@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ads_sequence.h"
 #include "game/menus/game_start_point.h"
 #include "game/menus/loading.h"
+#include "platform/sdk/application.h"
 #include "platform/storage/database.h"
 #include "platform/storage/pref_store.h"
 #include "platform/storage/wallet_store.h"
@@ -48,6 +50,28 @@ TEST(MainMenu, TheVideoButtonAddsAThousandCoinsEachPress) {
     menu->WatchVideo();
     menu->WatchVideo();
     EXPECT_EQ(w.wallet.getFunds("coins"), 2000);
+}
+
+TEST(MainMenu, StoreLinksComeFromTheAdConfigurationWhenItHasThem) {
+    MenuWorld w;
+    HeadlessApplication app(w.log());
+    w.engine.setService<Application>(&app);
+    auto* menu = w.make<MainMenu>("Menu").getComponent<MainMenu>();
+    menu->moreGamesLink = "https://example.org/maker";
+    menu->moregames();
+    menu->RateNow();
+    EXPECT_TRUE(w.log().containsEvent("open link https://example.org/maker"));
+    EXPECT_TRUE(
+        w.log().containsEvent("open link https://play.google.com/store/apps/details?id=com.pawbound.game"));
+    auto* ads = w.make<AdsSequence>("Ads").getComponent<AdsSequence>();
+    AdsSequence::instance = ads;
+    ads->moreURL = "https://example.org/more";
+    ads->rateURL = "https://example.org/rate";
+    menu->moregames();
+    menu->RateNow();
+    AdsSequence::instance = nullptr;
+    EXPECT_TRUE(w.log().containsEvent("open link https://example.org/more"));
+    EXPECT_TRUE(w.log().containsEvent("open link https://example.org/rate"));
 }
 
 }  // namespace
