@@ -111,7 +111,7 @@ std::string escaped(const std::string& text) {
 int checkContent(const Common& common) {
     ContentCheck check = checkContentFolder(common.options(false).contentDir);
     for (auto& e : check.errors) std::cerr << e << "\n";
-    // References to a kind of asset whose folder is not there yet are not checked; say so, so a
+    // References to a kind of asset whose folder this content lacks cannot be checked; say so, so a
     // missing folder is not mistaken for a clean one.
     if (!check.unchecked.empty()) {
         std::cout << "not checked yet:";

@@ -11,7 +11,7 @@ namespace pb::app {
 struct ContentCheck {
     size_t files = 0;
     std::vector<std::string> errors;     // each names the file and the place in it
-    std::vector<std::string> unchecked;  // asset kinds whose folder is not there yet
+    std::vector<std::string> unchecked;  // asset kinds whose folder the content lacks
 };
 
 // Project settings, scenes, templates, animator controllers, terrain height maps (in their own

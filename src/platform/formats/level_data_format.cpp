@@ -109,14 +109,14 @@ class Reader {
 
 enum class Member { Stars, highScore, Levels, IsGameStartedFirstTime };
 
-struct MemberSpec {
+struct MemberLayout {
     const char* name;
     Member member;
     uint8_t binaryType;
     uint8_t primitive;
 };
 
-constexpr std::array<MemberSpec, 4> kMembers = {{
+constexpr std::array<MemberLayout, 4> kMembers = {{
     {"Stars", Member::Stars, kTypePrimitiveArray, kInt32},
     {"highScore", Member::highScore, kTypePrimitive, kInt32},
     {"Levels", Member::Levels, kTypePrimitiveArray, kBoolean},
@@ -124,7 +124,7 @@ constexpr std::array<MemberSpec, 4> kMembers = {{
 }};
 
 // The field a member name stands for: the plain name or a C# auto-property's backing field.
-const MemberSpec* memberNamed(const std::string& name) {
+const MemberLayout* memberNamed(const std::string& name) {
     std::string_view n = name;
     if (n.starts_with("<") && n.ends_with(">k__BackingField")) n = n.substr(1, n.size() - 1 - 16);
     for (const auto& m : kMembers)
@@ -137,7 +137,7 @@ bool isLevelDataClass(std::string_view name) {
 }
 
 struct ArrayRef {
-    const MemberSpec* spec;
+    const MemberLayout* layout;
     int32_t id;
 };
 
@@ -184,26 +184,26 @@ LevelDataRecord decode(Reader& in) {
             int32_t count = in.i32("the member count");
             if (count != static_cast<int32_t>(kMembers.size()))
                 in.fail("LevelData has " + std::to_string(count) + " members, not 4");
-            std::vector<const MemberSpec*> order;
+            std::vector<const MemberLayout*> order;
             for (int32_t i = 0; i < count; ++i) {
                 std::string member = in.string("a member name");
-                const MemberSpec* spec = memberNamed(member);
-                if (!spec) in.fail("unknown member \"" + member + "\"");
-                if (seen[static_cast<int>(spec->member)]) in.fail("member \"" + member + "\" comes twice");
-                seen[static_cast<int>(spec->member)] = true;
-                order.push_back(spec);
+                const MemberLayout* layout = memberNamed(member);
+                if (!layout) in.fail("unknown member \"" + member + "\"");
+                if (seen[static_cast<int>(layout->member)]) in.fail("member \"" + member + "\" comes twice");
+                seen[static_cast<int>(layout->member)] = true;
+                order.push_back(layout);
             }
-            for (const MemberSpec* spec : order)
-                if (in.byte("the member types") != spec->binaryType)
-                    in.fail(std::string("member ") + spec->name + " has the wrong kind of type");
-            for (const MemberSpec* spec : order)
-                if (in.byte("the member types") != spec->primitive)
-                    in.fail(std::string("member ") + spec->name + " has the wrong element type");
+            for (const MemberLayout* layout : order)
+                if (in.byte("the member types") != layout->binaryType)
+                    in.fail(std::string("member ") + layout->name + " has the wrong kind of type");
+            for (const MemberLayout* layout : order)
+                if (in.byte("the member types") != layout->primitive)
+                    in.fail(std::string("member ") + layout->name + " has the wrong element type");
             int32_t library = in.i32("the class record");
             if (!libraries.count(library))
                 in.fail("the class names library " + std::to_string(library) + ", not written before it");
-            for (const MemberSpec* spec : order) {
-                switch (spec->member) {
+            for (const MemberLayout* layout : order) {
+                switch (layout->member) {
                     case Member::highScore:
                         record.highScore = in.i32("highScore");
                         break;
@@ -212,16 +212,17 @@ LevelDataRecord decode(Reader& in) {
                         break;
                     case Member::Stars:
                     case Member::Levels: {
-                        uint8_t value = in.byte(spec->name);
+                        uint8_t value = in.byte(layout->name);
                         if (value == kObjectNull) break;
                         if (value != kMemberReference)
-                            in.fail(std::string(spec->name) + " is neither null nor a reference to an array");
-                        const int32_t target = in.i32(spec->name);
+                            in.fail(std::string(layout->name) +
+                                    " is neither null nor a reference to an array");
+                        const int32_t target = in.i32(layout->name);
                         for (const auto& p : pending)
                             if (p.id == target)
-                                in.fail(std::string(spec->name) + " and " + p.spec->name +
+                                in.fail(std::string(layout->name) + " and " + p.layout->name +
                                         " both refer to object " + std::to_string(target));
-                        pending.push_back({spec, target});
+                        pending.push_back({layout, target});
                         break;
                     }
                 }
@@ -236,16 +237,16 @@ LevelDataRecord decode(Reader& in) {
             for (const auto& p : pending)
                 if (p.id == id) ref = &p;
             if (!ref) in.fail("array " + std::to_string(id) + " belongs to no member");
-            if (element != ref->spec->primitive)
-                in.fail(std::string("the array of ") + ref->spec->name + " holds the wrong element type");
+            if (element != ref->layout->primitive)
+                in.fail(std::string("the array of ") + ref->layout->name + " holds the wrong element type");
             if (length < 0)
-                in.fail(std::string("the array of ") + ref->spec->name + " claims a negative length");
+                in.fail(std::string("the array of ") + ref->layout->name + " claims a negative length");
             // In 64 bits, so a claimed 2^31 elements of 4 bytes cannot wrap below what is left.
             const uint64_t size = static_cast<uint64_t>(length) * (element == kInt32 ? 4u : 1u);
             if (size > in.left())
-                in.fail(std::string("the array of ") + ref->spec->name + " claims " + std::to_string(length) +
-                        " elements, more than the file holds");
-            if (ref->spec->member == Member::Stars) {
+                in.fail(std::string("the array of ") + ref->layout->name + " claims " +
+                        std::to_string(length) + " elements, more than the file holds");
+            if (ref->layout->member == Member::Stars) {
                 std::vector<int32_t> stars(static_cast<size_t>(length));
                 for (auto& s : stars) {
                     s = in.i32("Stars");
@@ -266,7 +267,7 @@ LevelDataRecord decode(Reader& in) {
     }
     if (!haveClass) in.fail("the file holds no LevelData record");
     if (!pending.empty())
-        in.fail(std::string("the array of ") + pending.front().spec->name + " (object " +
+        in.fail(std::string("the array of ") + pending.front().layout->name + " (object " +
                 std::to_string(pending.front().id) + ") is missing");
     if (!in.atEnd()) in.fail(std::to_string(in.left()) + " bytes after the end of the record");
     return record;

@@ -24,7 +24,7 @@
 //   up or turns read-only is said once (not at every frame's write) and once more when saving works
 //   again; every write still tries.
 // - SQL text is prepared once and cached; values only ever reach SQL as bound parameters.
-// - Processes may open the same file at once, also a file that does not exist yet: waits for
+// - Processes may open the same file at once, also one that is still missing: waits for
 //   another's lock last up to the busy timeout.
 // - Not thread-safe; one Query per SQL text may be open at a time.
 #include <cstdint>
