@@ -2,8 +2,10 @@
 // A small world for tests: fixed frame step, seeded random, a temporary data directory and the
 // log kept quiet but readable. The program's shared statics are as at start while it lives, and
 // put back when it goes, so no test sees what another left behind.
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -35,6 +37,18 @@ class TestWorld {
     TestWorld& operator=(const TestWorld&) = delete;
 
     // Runs `n` frames of the frame step.
+    // Frames, a millisecond apart in real time, until `done` holds or twenty seconds have passed:
+    // for answers that worker threads hand to the main thread. Gives whether `done` holds.
+    template <class F>
+    bool framesUntil(F done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) engine.frame(step);
     }

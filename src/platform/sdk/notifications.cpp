@@ -4,23 +4,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 
+#include "platform/formats/level_progress_file.h"
 #include "platform/storage/atomic_file.h"
 
 namespace pb {
-namespace {
-
-std::filesystem::path keptAsideName(const std::filesystem::path& file) {
-    for (int n = 1;; ++n) {
-        std::filesystem::path p = file;
-        p += ".damaged-" + std::to_string(n);
-        std::error_code ec;
-        if (!std::filesystem::exists(p, ec)) return p;
-    }
-}
-
-}  // namespace
-
 int64_t Notifications::wallClock() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -76,10 +65,14 @@ void Notifications::load() {
         good = false;
     }
     if (!good) {
-        const auto aside = keptAsideName(file_);
-        std::filesystem::rename(file_, aside, ec);
-        engine_.log().warning(file_.string() + ": not a notification schedule; kept aside as " +
-                              aside.string() + ", no notification is pending");
+        std::string where;
+        try {
+            where = "kept aside as " + keepAside(file_).string();
+        } catch (const std::system_error& e) {
+            where = std::string("left where it is (") + e.what() + ")";
+        }
+        engine_.log().warning(file_.string() + ": not a notification schedule; " + where +
+                              ", no notification is pending");
         return;
     }
     // One that fell due while the game was closed is the one a tap would have opened it with;

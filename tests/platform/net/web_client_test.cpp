@@ -108,12 +108,7 @@ struct NetWorld : test::TestWorld {
     WebResponse fetch(WebRequest r) {
         std::optional<WebResponse> got;
         client.fetch(std::move(r), [&](const WebResponse& a) { got = a; });
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (!got && std::chrono::steady_clock::now() < until) {
-            frames(1);
-            std::this_thread::sleep_for(1ms);
-        }
-        EXPECT_TRUE(got) << "no answer";
+        EXPECT_TRUE(framesUntil([&] { return got.has_value(); })) << "no answer";
         return got.value_or(WebResponse{});
     }
 };
@@ -178,12 +173,7 @@ TEST(WebClient, FramesGoOnWhileARequestIsHeldAndTheAnswerComesInAFrameStep) {
     EXPECT_FALSE(answered);
     EXPECT_EQ(w.client.inFlight(), 1u);
     server.release();
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!answered && std::chrono::steady_clock::now() < until) {
-        w.frames(1);
-        std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(w.framesUntil([&] { return answered.load(); }));
     EXPECT_TRUE(answeredOnMainThread);
     EXPECT_EQ(w.client.inFlight(), 0u);
 }

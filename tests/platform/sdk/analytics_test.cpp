@@ -75,17 +75,6 @@ class Collector {
     int failing_ = 0, duplicates_ = 0, posts_ = 0;
 };
 
-// Frames of game time until `done` holds, sleeping a little so the workers get the answers in.
-template <class F>
-bool frameUntil(test::TestWorld& w, F done) {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!done() && std::chrono::steady_clock::now() < until) {
-        w.frames(1);
-        std::this_thread::sleep_for(1ms);
-    }
-    return done();
-}
-
 TEST(AnalyticsStore, EventsAreKeptWithIdsThatOutliveTheRunAndAreMarkedSentOnce) {
     test::TestWorld w;
     const auto file = w.dataDir.path() / "analytics.db";
@@ -131,13 +120,13 @@ TEST(Analytics, BatchesReachTheServerOnceThroughFailuresAndARestart) {
         for (int i = 0; i < 7; ++i)
             a.logEvent("level_success", {{"level_name", "Level" + std::to_string(i)}});
         EXPECT_TRUE(w.log().containsEvent("analytics level_success level_name=Level6"));
-        EXPECT_TRUE(frameUntil(w, [&] { return server.taken() == 7; }));
+        EXPECT_TRUE(w.framesUntil([&] { return server.taken() == 7; }));
         EXPECT_TRUE(w.log().contains("analytics upload failed, will retry"));
         EXPECT_TRUE(w.log().contains("analytics uploads work again"));
         // Logged while the server is down, then the game closes before it is back.
         server.fail(1000);
         a.logEvent("game_start");
-        EXPECT_TRUE(frameUntil(w, [&] { return server.posts() >= 6; }));
+        EXPECT_TRUE(w.framesUntil([&] { return server.posts() >= 6; }));
     }
     server.fail(0);
     AnalyticsStore store(file, w.log());
@@ -145,10 +134,10 @@ TEST(Analytics, BatchesReachTheServerOnceThroughFailuresAndARestart) {
     AnalyticsOptions o;
     o.uploadUrl = server.url();
     Analytics a(w.engine, &store, &web, o);
-    EXPECT_TRUE(frameUntil(w, [&] { return server.taken() == 8; }))
+    EXPECT_TRUE(w.framesUntil([&] { return server.taken() == 8; }))
         << "the event of the last run is sent now";
     EXPECT_EQ(server.duplicates(), 0);
-    EXPECT_TRUE(frameUntil(w, [&] { return store.unsent(10).empty(); })) << "marked sent once answered";
+    EXPECT_TRUE(w.framesUntil([&] { return store.unsent(10).empty(); })) << "marked sent once answered";
     EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
 }
 

@@ -128,12 +128,7 @@ TEST(AppUpdate, TheFeedSaysWhetherANewerVersionExistsAndAFaultyOneFails) {
         AppUpdateService s(w.engine.mainThreadQueueRef(), &web, url, "0.1.0");
         std::optional<AppUpdateInfo> got;
         s.requestInfo([&](const AppUpdateInfo& i) { got = i; });
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (!got && std::chrono::steady_clock::now() < until) {
-            w.frames(1);
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_TRUE(got);
+        ASSERT_TRUE(w.framesUntil([&] { return got.has_value(); }));
         EXPECT_EQ(got->ok, c.ok) << got->error;
         EXPECT_EQ(got->available, c.available);
         if (!c.ok) {
