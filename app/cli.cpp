@@ -11,10 +11,12 @@
 #include <limits>
 #include <sstream>
 
+#include "app/bot_command.h"
 #include "app/content_check.h"
 #include "app/desktop_player.h"
 #include "app/headless_player.h"
 #include "app/play_script.h"
+#include "app/quest_check.h"
 #include "app/runtime.h"
 #include "app/saved_state.h"
 #include "app/session_recorder.h"
@@ -109,7 +111,13 @@ std::string escaped(const std::string& text) {
 }
 
 int checkContent(const Common& common) {
-    ContentCheck check = checkContentFolder(common.options(false).contentDir);
+    const auto contentDir = common.options(false).contentDir;
+    ContentCheck check = checkContentFolder(contentDir);
+    // The quests need their scenes loaded; a scene with faults of its own would only repeat them.
+    if (check.errors.empty()) {
+        auto questErrors = checkQuestTables(contentDir);
+        check.errors.insert(check.errors.end(), questErrors.begin(), questErrors.end());
+    }
     for (auto& e : check.errors) std::cerr << e << "\n";
     // References to a kind of asset whose folder this content lacks cannot be checked; say so, so a
     // missing folder is not mistaken for a clean one.
@@ -424,6 +432,22 @@ int runCommands(int argc, char** argv) {
 
     auto* check = app.add_subcommand("check-content", "Validate every file of the content folder");
 
+    BotCommandOptions botOptions;
+    auto* botCmd =
+        app.add_subcommand("bot", "Let the bot play a world's quests headless, or report their balance");
+    auto* botWorld = botCmd->add_option("--world", botOptions.world, "Village or City")
+                         ->check(CLI::IsMember({"Village", "City"}));
+    int botQuest = 0;
+    auto* botQuestOption =
+        botCmd->add_option("--quest", botQuest, "One quest, from 1 (default: the whole chain in order)")
+            ->check(CLI::Range(1, 100000));
+    botCmd->add_flag("--report", botOptions.report,
+                     "Play every quest of both worlds on several seeds and write the balance table");
+    auto* botSeeds = botCmd->add_option("--seeds", botOptions.seeds, "Seeds a quest for --report (default 3)")
+                         ->check(CLI::Range(1, 1000));
+    auto* botOut = botCmd->add_option("--out", botOptions.out, "The report's file (default: standard output)")
+                       ->check(notEmpty);
+
     ProgressCommand progressCommand;
     auto* progress =
         app.add_subcommand("progress", "Show a world's level progress, or install a progress file");
@@ -438,16 +462,17 @@ int runCommands(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // CLI11 would say only that a command is required or an argument was not expected.
-        const auto words =
-            plainWords(argc, argv,
-                       {"--data-dir", "--content", "--config", "--seed", "--script", "--seconds", "--scene",
-                        "--type", "--world", "--import", "--date", "--last", "--width", "--height",
-                        "--frame-cap", "--at", "--out", "--size", "--record"});
+        const auto words = plainWords(
+            argc, argv,
+            {"--data-dir",  "--content", "--config", "--seed", "--script", "--seconds", "--scene",
+             "--type",      "--world",   "--import", "--date", "--last",   "--width",   "--height",
+             "--frame-cap", "--at",      "--out",    "--size", "--record", "--quest",   "--seeds"});
         if (!play->parsed() && !screenshot->parsed() && !prefs->parsed() && !check->parsed() &&
-            !progress->parsed() && !analytics->parsed() && !controls->parsed() && !words.empty()) {
-            std::cerr
-                << "pawbound: unknown command \"" << words[0]
-                << "\" (commands: play, screenshot, prefs, progress, analytics, check-content, controls)\n";
+            !progress->parsed() && !analytics->parsed() && !controls->parsed() && !botCmd->parsed() &&
+            !words.empty()) {
+            std::cerr << "pawbound: unknown command \"" << words[0]
+                      << "\" (commands: play, bot, screenshot, prefs, progress, analytics, check-content, "
+                         "controls)\n";
             return kUsage;
         }
         if (prefs->parsed() && !prefsCommand.list->parsed() && !prefsCommand.get->parsed() &&
@@ -471,6 +496,40 @@ int runCommands(int argc, char** argv) {
     }
 
     if (check->parsed()) return checkContent(common);
+
+    if (botCmd->parsed()) {
+        if (!botOptions.report && botOptions.world.empty()) {
+            std::cerr << "pawbound: bot needs --world Village|City, or --report\n";
+            return kUsage;
+        }
+        if (!botOptions.report && (botSeeds->count() || botOut->count())) {
+            std::cerr << "pawbound: --seeds and --out go with --report\n";
+            return kUsage;
+        }
+        if (botOptions.report && botQuestOption->count()) {
+            std::cerr << "pawbound: --report plays every quest; --quest goes without it\n";
+            return kUsage;
+        }
+        (void)botWorld;
+        if (botQuestOption->count()) botOptions.quest = botQuest;
+        const auto options = common.options(false);
+        botOptions.contentDir = options.contentDir;
+        botOptions.configFile = options.configFile;
+        botOptions.seed = common.seed;
+        botOptions.dataDir = common.dataDir;
+        ContentCheck found = checkContentFolder(botOptions.contentDir);
+        if (!found.errors.empty()) {
+            for (auto& e : found.errors) std::cerr << e << "\n";
+            std::cerr << "pawbound: not playing: " << found.errors.size()
+                      << " content errors (pawbound check-content lists them)\n";
+            return kFailed;
+        }
+        StopSignals stopSignals;
+        botOptions.stop = &gStopSignal;
+        const int rc = runBotCommand(botOptions, std::cout, std::cerr);
+        if (gStopSignal) return 128 + gStopSignal;
+        return rc;
+    }
 
     if (controls->parsed()) {
         // Only the bindings file, read and never changed: the game is the one to keep a damaged one aside.

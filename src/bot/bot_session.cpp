@@ -1,0 +1,24 @@
+#include "bot/bot_session.h"
+
+#include "platform/core/engine.h"
+
+namespace pb::bot {
+
+QuestOutcome playLevel(const BotHost& host, int level, const SessionOptions& options) {
+    QuestBot bot(host, level, options.timeLimit);
+    const float step = static_cast<float>(options.frameStep);
+    while (!bot.done()) {
+        if (options.stop && options.stop()) {
+            QuestOutcome o;
+            o.why = "stopped";
+            return o;
+        }
+        bot.beforeFrame();
+        if (bot.done()) break;
+        host.engine.frame(step);
+        bot.afterFrame();
+    }
+    return *bot.outcome();
+}
+
+}  // namespace pb::bot
