@@ -245,9 +245,9 @@ int writeReport(const BotCommandOptions& o, std::ostream& out, std::ostream& err
                     ++row.won;
                     row.seconds.push_back(q.gameSeconds);
                 } else {
+                    // The chain goes on from the next level, as if the player had got past it.
                     allWon = false;
                     err << "pawbound: " << outcomeLine(world, level, q) << " (seed " << s << ")\n";
-                    break;  // the chain stops where a player would be stuck
                 }
                 if (o.stop && *o.stop) return kLost;
             }
@@ -321,13 +321,17 @@ int runBotCommand(const BotCommandOptions& o, std::ostream& out, std::ostream& e
     }
     BotRun run(o, o.world, o.seed, dataDir);
     const int first = o.quest.value_or(1), last = o.quest.value_or(n);
+    int lost = 0;
+    // A lost quest does not end the chain: the next is unlocked and played, so one run tells
+    // every quest that cannot be won.
     for (int level = first; level <= last; ++level) {
         bot::QuestOutcome q = run.play(level);
         out << outcomeLine(o.world, level, q) << "\n" << std::flush;
-        if (!q.won) return kLost;
+        if (!q.won) ++lost;
         if (o.stop && *o.stop) return kLost;
     }
-    return kOk;
+    if (lost > 0 && first != last) out << lost << " of " << last - first + 1 << " quests lost\n";
+    return lost ? kLost : kOk;
 }
 
 }  // namespace pb::app

@@ -1,0 +1,153 @@
+// The bot on small worlds of one task each, so that a quest it loses in the game's worlds is
+// told apart from a skill it lacks.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/bot_command.h"
+#include "small_world.h"
+
+namespace pb::test {
+namespace {
+
+using nlohmann::json;
+using W = SmallWorld;
+
+struct Played {
+    int rc = 0;
+    std::string line;
+};
+
+Played playSmall(const SmallQuest& quest, uint64_t seed) {
+    SmallWorld world({quest});
+    app::BotCommandOptions o;
+    o.contentDir = world.content();
+    o.world = "Village";
+    o.quest = 1;
+    o.seed = seed;
+    std::ostringstream out, err;
+    Played p;
+    p.rc = app::runBotCommand(o, out, err);
+    p.line = out.str() + err.str();
+    return p;
+}
+
+SmallQuest herdOfOne() {
+    return {{{"QuestType", "Herding"},
+             {"TargetName", "Sheep"},
+             {"Targets", 1},
+             {"AnimalsInLevel", {"Quests/Small0/Sheep"}},
+             {"AnimalPositions", {"Quests/Small0/SheepSpot"}},
+             {"TargetPosition", "Quests/Small0/Fold"}},
+            {W::object("SheepSpot", {-18, 0, 16}),
+             W::object("Fold", {-8, 0, 0}),
+             {{"template", "Sheep"}, {"name", "Sheep"}, {"active", false}}}};
+}
+
+SmallQuest oneWolf() {
+    return {{{"QuestType", "Fight"}, {"TargetName", "Wolf"}, {"Targets", 1}},
+            {W::object("Den", {-30, 0, 10},
+                       {W::trigger(45),
+                        {{"type", "SpawnSystem"},
+                         {"enemyPrefab", {"Wolf"}},
+                         {"spawnRadiusMin", 8},
+                         {"spawnRadiusMax", 10},
+                         {"spawnDelay", 0.5},
+                         {"maxEnemies", 1},
+                         {"SpawnerTag", "Enemy"},
+                         {"useTerrain", true}}})}};
+}
+
+SmallQuest oneRacer(float speed) {
+    SmallQuest q{
+        {{"QuestType", "None"}, {"Targets", 0}},
+        {W::object("Track", {-60, 0, 93}, {{{"type", "WaypointPath"}, {"points", {{0, 0, 0}, {60, 0, 0}}}}}),
+         {{"template", "Racer"},
+          {"name", "Racer"},
+          {"position", {-60, 0, 93}},
+          {"rotation", {0, 90, 0}},
+          {"overrides", {{"PathMover", {{"path", "Quests/Small0/Track"}, {"speed", speed}}}}}},
+         W::object("Finish", {0, 0, 90}, {W::trigger(2.5f)}, "CheckPoint")}};
+    q.start = {-60, 0.05f, 90};
+    q.startYaw = 90;
+    return q;
+}
+
+SmallQuest aFindWithReward() {
+    json hat = W::object("Hat", {-14, 0, 28}, {W::trigger(1.5f)}, "Reward");
+    hat["active"] = false;
+    return {{{"QuestType", "Find"},
+             {"TargetName", "Bone"},
+             {"Targets", 1},
+             {"CanGetReward", true},
+             {"RewardItem", "Quests/Small0/Hat"}},
+            {W::object("Bone", {-10, 0, 24}, {W::trigger(1.5f)}, "CheckPoint"), hat}};
+}
+
+SmallQuest oneGoat() {
+    return {
+        {{"QuestType", "Scare"},
+         {"TargetName", "Goat"},
+         {"Targets", 1},
+         {"AnimalsInLevel", {"Quests/Small0/Goat"}},
+         {"AnimalPositions", {"Quests/Small0/GoatSpot"}}},
+        {W::object("GoatSpot", {-16, 0, 20}), {{"template", "Goat"}, {"name", "Goat"}, {"active", false}}}};
+}
+
+struct Case {
+    const char* name;
+    SmallQuest (*make)();
+};
+
+class BotWinsSmallWorld : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BotWinsSmallWorld, OnEverySeedTried) {
+    for (uint64_t seed : {1u, 2u}) {
+        Played p = playSmall(GetParam().make(), seed);
+        EXPECT_EQ(p.rc, 0) << "seed " << seed << ": " << p.line;
+        EXPECT_NE(p.line.find("Village quest 1: won"), std::string::npos) << p.line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, BotWinsSmallWorld,
+                         ::testing::Values(Case{"HerdOfOne", herdOfOne}, Case{"OneWolf", oneWolf},
+                                           Case{"OneRacer", [] { return oneRacer(8); }},
+                                           Case{"FindThenReward", aFindWithReward}, Case{"OneGoat", oneGoat}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(QuestBot, LostRaceIsReportedWithWhatEndedIt) {
+    // An opponent no dog can outrun: the quest, not the bot, is at fault, and the line says so.
+    Played p = playSmall(oneRacer(60), 1);
+    EXPECT_EQ(p.rc, 1);
+    EXPECT_NE(p.line.find("Village quest 1: lost"), std::string::npos) << p.line;
+    EXPECT_NE(p.line.find("failure panel"), std::string::npos) << p.line;
+}
+
+TEST(QuestBot, QuestWithNothingToDoRunsOutOfTimeInsteadOfHanging) {
+    // A find with no find: check-content refuses such a quest; the bot still ends.
+    SmallQuest q{{{"QuestType", "Find"}, {"Targets", 1}}, json::array()};
+    SmallWorld world({q});
+    app::BotCommandOptions o;
+    o.contentDir = world.content();
+    o.world = "Village";
+    o.quest = 1;
+    std::ostringstream out, err;
+    // The default limit is ten game minutes; the run still ends within the test's time.
+    EXPECT_EQ(app::runBotCommand(o, out, err), 1);
+    EXPECT_NE(out.str().find("lost"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("no end after"), std::string::npos) << out.str();
+}
+
+TEST(QuestBot, QuestOutsideTheTableIsAUsageFault) {
+    SmallWorld world({herdOfOne()});
+    app::BotCommandOptions o;
+    o.contentDir = world.content();
+    o.world = "Village";
+    o.quest = 2;
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runBotCommand(o, out, err), 2);
+    EXPECT_NE(err.str().find("quests 1 to 1"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace pb::test
