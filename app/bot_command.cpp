@@ -70,7 +70,7 @@ void unlockUpTo(Runtime& rt, const std::string& world, int level) {
 class BotRun {
   public:
     BotRun(const BotCommandOptions& o, const std::string& world, uint64_t seed, const fs::path& dataDir)
-        : world_(world), stop_(o.stop) {
+        : world_(world), stop_(o.stop), timeLimit_(o.timeLimit) {
         RuntimeOptions ro;
         ro.contentDir = o.contentDir;
         ro.dataDir = dataDir;
@@ -99,6 +99,7 @@ class BotRun {
                           [this] { return rt_->adNetworks().finishShowing(AdClose::Completed); }};
         bot::SessionOptions so;
         so.stop = [this] { return stop_ && *stop_ != 0; };
+        so.timeLimit = timeLimit_;
         return bot::playLevel(host, level, so);
     }
 
@@ -107,6 +108,7 @@ class BotRun {
   private:
     std::string world_;
     const volatile std::sig_atomic_t* stop_;
+    double timeLimit_;
     std::unique_ptr<Runtime> rt_;
 };
 
@@ -203,10 +205,7 @@ std::string kindOf(const fs::path& contentDir, const std::string& world, int lev
         if (const json* table = findQuestTable(o);
             table && level >= 1 && static_cast<size_t>(level) <= table->size()) {
             const json& q = (*table)[static_cast<size_t>(level - 1)];
-            std::string kind = q.value("QuestType", std::string("None"));
-            if (kind == "None" && q.value("QuestObjective", std::string()).find("ace") != std::string::npos)
-                kind = "None (race)";
-            return kind;
+            return q.value("QuestType", std::string("None"));
         }
     return "?";
 }

@@ -20,7 +20,8 @@ struct BotCommandOptions {
     std::string dataDir;  // empty: a fresh folder of its own, removed afterwards
     bool report = false;
     int seeds = 3;
-    std::string out;  // the report's file; empty: standard output
+    std::string out;         // the report's file; empty: standard output
+    double timeLimit = 600;  // game seconds a quest may take before it counts as lost
     const volatile std::sig_atomic_t* stop = nullptr;
 };
 

@@ -131,11 +131,11 @@ TEST(QuestBot, QuestWithNothingToDoRunsOutOfTimeInsteadOfHanging) {
     o.contentDir = world.content();
     o.world = "Village";
     o.quest = 1;
+    o.timeLimit = 40;
     std::ostringstream out, err;
-    // The default limit is ten game minutes; the run still ends within the test's time.
     EXPECT_EQ(app::runBotCommand(o, out, err), 1);
     EXPECT_NE(out.str().find("lost"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("no end after"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("no end after 40 s"), std::string::npos) << out.str();
 }
 
 TEST(QuestBot, QuestOutsideTheTableIsAUsageFault) {
