@@ -70,7 +70,7 @@ void unlockUpTo(Runtime& rt, const std::string& world, int level) {
 class BotRun {
   public:
     BotRun(const BotCommandOptions& o, const std::string& world, uint64_t seed, const fs::path& dataDir)
-        : world_(world), stop_(o.stop), timeLimit_(o.timeLimit) {
+        : world_(world), stop_(o.stop), timeLimit_(o.timeLimit), trace_(o.trace) {
         RuntimeOptions ro;
         ro.contentDir = o.contentDir;
         ro.dataDir = dataDir;
@@ -100,6 +100,12 @@ class BotRun {
         bot::SessionOptions so;
         so.stop = [this] { return stop_ && *stop_ != 0; };
         so.timeLimit = timeLimit_;
+        if (trace_)
+            so.onActivity = [this, level](double t, const std::string& what) {
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "%8.2f", t);
+                *trace_ << stamp << "  " << world_ << " quest " << level << ": " << what << "\n";
+            };
         return bot::playLevel(host, level, so);
     }
 
@@ -109,6 +115,7 @@ class BotRun {
     std::string world_;
     const volatile std::sig_atomic_t* stop_;
     double timeLimit_;
+    std::ostream* trace_;
     std::unique_ptr<Runtime> rt_;
 };
 
@@ -182,7 +189,8 @@ std::vector<Price> shopPrices(const fs::path& contentDir) {
                     }
                 }
         }
-        for (const auto& child : o.value("children", json::array())) open.push_back(&child);
+        if (auto children = o.find("children"); children != o.end() && children->is_array())
+            for (const auto& child : *children) open.push_back(&child);
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Price& a, const Price& b) { return a.coins < b.coins; });

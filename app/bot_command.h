@@ -20,8 +20,9 @@ struct BotCommandOptions {
     std::string dataDir;  // empty: a fresh folder of its own, removed afterwards
     bool report = false;
     int seeds = 3;
-    std::string out;         // the report's file; empty: standard output
-    double timeLimit = 600;  // game seconds a quest may take before it counts as lost
+    std::string out;                // the report's file; empty: standard output
+    std::ostream* trace = nullptr;  // set: each change of what the bot does, with its game time
+    double timeLimit = 600;         // game seconds a quest may take before it counts as lost
     const volatile std::sig_atomic_t* stop = nullptr;
 };
 

@@ -445,6 +445,9 @@ int runCommands(int argc, char** argv) {
                      "Play every quest of both worlds on several seeds and write the balance table");
     auto* botSeeds = botCmd->add_option("--seeds", botOptions.seeds, "Seeds a quest for --report (default 3)")
                          ->check(CLI::Range(1, 1000));
+    bool botTrace = false;
+    botCmd->add_flag("--trace", botTrace,
+                     "Say on standard error each thing the bot turns to, with its game time");
     auto* botOut = botCmd->add_option("--out", botOptions.out, "The report's file (default: standard output)")
                        ->check(notEmpty);
 
@@ -526,6 +529,7 @@ int runCommands(int argc, char** argv) {
         }
         StopSignals stopSignals;
         botOptions.stop = &gStopSignal;
+        if (botTrace) botOptions.trace = &std::cerr;
         const int rc = runBotCommand(botOptions, std::cout, std::cerr);
         if (gStopSignal) return 128 + gStopSignal;
         return rc;

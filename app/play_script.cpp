@@ -46,7 +46,7 @@ constexpr VerbRule kVerbs[] = {{"press", 1, 1},  {"send", 2, 3},  {"pref", 3, 3}
                                {"expect", 1, 6}, {"quit", 0, 0},  {"timescale", 1, 1}, {"axis", 2, 2},
                                {"button", 2, 2}, {"key", 2, 2},   {"touch", 2, 4},     {"pointer", 2, 3},
                                {"video", 1, 1},  {"tap", 2, 3},   {"date", 1, 1},      {"drag", 5, 5},
-                               {"seed", 1, 1},   {"scene", 1, 1}, {"scroll", 3, 3}, {"ad", 3, 3}};
+                               {"seed", 1, 1},   {"scene", 1, 1}, {"scroll", 3, 3},    {"ad", 3, 3}};
 
 bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
     for (const char* w : words)

@@ -26,8 +26,8 @@
 #include "platform/sdk/notifications.h"
 #include "platform/sdk/rewarded_video.h"
 #include "platform/sdk/simulated_ad_network.h"
-#include "platform/storage/player_options.h"
 #include "platform/storage/file_saver.h"
+#include "platform/storage/player_options.h"
 
 namespace pb {
 class AnimatorControllerLibrary;

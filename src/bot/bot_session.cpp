@@ -7,6 +7,7 @@ namespace pb::bot {
 QuestOutcome playLevel(const BotHost& host, int level, const SessionOptions& options) {
     QuestBot bot(host, level, options.timeLimit);
     const float step = static_cast<float>(options.frameStep);
+    std::string told;
     while (!bot.done()) {
         if (options.stop && options.stop()) {
             QuestOutcome o;
@@ -14,6 +15,10 @@ QuestOutcome playLevel(const BotHost& host, int level, const SessionOptions& opt
             return o;
         }
         bot.beforeFrame();
+        if (options.onActivity && bot.activity() != told) {
+            told = bot.activity();
+            options.onActivity(host.engine.time().unscaledTime, told);
+        }
         if (bot.done()) break;
         host.engine.frame(step);
         bot.afterFrame();

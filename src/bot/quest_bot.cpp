@@ -313,10 +313,16 @@ bool QuestBot::tendNeeds(QuestManager&, const Vec3& at) {
     game::PlayerStatus* status = game::PlayerStatus::ins;
     game::GamePlay* gp = game::GamePlay::ins;
     if (!status || !gp) return false;
-    auto tend = [&](float fill, const Ref<GameObject>& button, const char* what) {
-        if (fill >= kLowBar && !(tending_ == what && fill < 0.9f)) return false;
+    const double now = host_.engine.time().unscaledTime;
+    auto tend = [&](float fill, const Ref<GameObject>& button, const std::string& what) {
+        double& after = what == "eat" ? nextEat_ : nextDrink_;
+        if (now < after) return false;
+        // Low starts the trip; it goes on until the button is pressed, even as the bar edges up.
+        if (fill >= kLowBar && tending_ != what) return false;
         if (pressObject(button.get())) {
             tending_.clear();
+            // The bar eases up after the meal; it reads low for a while yet.
+            after = now + 10;
             return true;
         }
         // The places that show the button are where a player learns to go.
@@ -333,9 +339,20 @@ bool QuestBot::tendNeeds(QuestManager&, const Vec3& at) {
                     }
                 }
         if (!best) return false;
-        tending_ = what;
-        activity_ = std::string("going to ") + what;
-        goTo(best->transform().position(), reach * 0.5f);
+        if (tending_ != what) {
+            tending_ = what;
+            tendingAt_ = -1;
+        }
+        activity_ = "going to " + what;
+        if (goTo(best->transform().position(), reach * 0.5f)) {
+            if (tendingAt_ < 0) tendingAt_ = now;
+            // Nothing left there (the meal eaten): the quest comes first, the place later again.
+            if (now - tendingAt_ > 3) {
+                tending_.clear();
+                after = now + 30;
+                return false;
+            }
+        }
         return true;
     };
     return tend(status->drinkFill(), gp->DrinkBtn, "drink") || tend(status->eatFill(), gp->EatBtn, "eat");

@@ -127,7 +127,9 @@ class QuestBot {
     double nextHowl_ = 0;
     bool attacking_ = false;
     double nextRunToggle_ = 0;
-    std::string tending_;  // "eat" or "drink" while on the way to the bar's place
+    std::string tending_;                 // "eat" or "drink" while on the way to the bar's place
+    double tendingAt_ = -1;               // when the dog reached that place
+    double nextEat_ = 0, nextDrink_ = 0;  // the need is let be until then
     bool pendingWin_ = false;
     double winAt_ = 0;
     std::string gameScene_;

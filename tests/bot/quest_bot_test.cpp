@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/bot_command.h"
+#include "app/saved_state.h"
 #include "small_world.h"
 
 namespace pb::test {
@@ -136,6 +137,38 @@ TEST(QuestBot, QuestWithNothingToDoRunsOutOfTimeInsteadOfHanging) {
     EXPECT_EQ(app::runBotCommand(o, out, err), 1);
     EXPECT_NE(out.str().find("lost"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("no end after 40 s"), std::string::npos) << out.str();
+}
+
+TEST(QuestBot, EatsAndDrinksWhenBarsRunLow) {
+    // Small bars (4 units each) empty in 33 and 57 seconds; the bone shows only after 45, so a
+    // dog that did not eat would starve first and take the revive.
+    json bone = W::object("Bone", {-2, 0, -12}, {W::trigger(1.5f)}, "CheckPoint");
+    bone["active"] = false;
+    SmallQuest q{
+        {{"QuestType", "Find"}, {"TargetName", "Bone"}, {"Targets", 1}},
+        {bone,
+         W::object(
+             "Clock", {0, 0, 0},
+             {{{"type", "ActiveEnemyAfterTime"}, {"Activetime", 45}, {"Enemy", {"Quests/Small0/Bone"}}}})}};
+    q.start = {12, 0.05f, -6};
+    SmallWorld world({q});
+    TempDir data;
+    {
+        Log log;
+        log.setEcho(false);
+        app::SavedState saved(data.path(), {{"coins", 0}}, log);
+        saved.prefs().setInt("EatStat", 4);
+        saved.prefs().setInt("DrinkStat", 4);
+    }
+    app::BotCommandOptions o;
+    o.contentDir = world.content();
+    o.world = "Village";
+    o.quest = 1;
+    o.dataDir = data.path().string();
+    std::ostringstream out, err;
+    EXPECT_EQ(app::runBotCommand(o, out, err), 0) << out.str() << err.str();
+    EXPECT_NE(out.str().find("won"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("deaths 0"), std::string::npos) << out.str();
 }
 
 TEST(QuestBot, QuestOutsideTheTableIsAUsageFault) {
