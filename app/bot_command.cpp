@@ -81,6 +81,14 @@ class BotRun {
         // The bot plays quests; the opening and the tutorial are for people, and their scripts.
         rt_->prefs().setInt(game::keys::Tutorial, 1);
         rt_->prefs().setString(game::keys::Mode, world);
+        // The game's own timeline goes with the trace, so what the bot did meets what it caused.
+        if (trace_)
+            rt_->engine().log().setListener([this](const LogEntry& e) {
+                if (e.level != LogLevel::Event) return;
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "%8.2f", e.time);
+                *trace_ << stamp << "      " << e.text << "\n";
+            });
     }
 
     bot::QuestOutcome play(int level) {
@@ -259,7 +267,7 @@ int writeReport(const BotCommandOptions& o, std::ostream& out, std::ostream& err
                 if (o.stop && *o.stop) return kLost;
             }
         }
-        r << "## " << world << " (" << n << " quests)\n\n";
+        r << "## " << world << " (" << n << (n == 1 ? " quest" : " quests") << ")\n\n";
         r << "| quest | kind | won | median game s | deaths | coins earned (median) | coins after (median) | "
              "newly "
              "affordable |\n";

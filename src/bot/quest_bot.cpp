@@ -216,13 +216,20 @@ void QuestBot::playGameScene(QuestManager& qm) {
         releaseAll();
         if (!revivePending_) {
             revivePending_ = true;
+            reviveShownAt_ = now;
+            videoAsked_ = false;
             ++deaths_;
         }
+        // The video costs nothing; coins pay when no video came, and with neither the dog gives up.
         GameObject* panel = qm.RevivePanel.get();
-        if (host_.wallet.getFunds("coins") >= QuestManager::kRevivePrice &&
+        if (!videoAsked_) {
+            videoAsked_ = pressObject(childNamed(panel, "ReviveVideoButton"));
+            if (videoAsked_) return;
+        }
+        if (now - reviveShownAt_ > 4 && host_.wallet.getFunds("coins") >= QuestManager::kRevivePrice &&
             pressObject(childNamed(panel, "ReviveCoinsButton")))
             return;
-        pressObject(childNamed(panel, "ReviveVideoButton"));
+        if (now - reviveShownAt_ > 10) pressObject(childNamed(panel, "GiveUpButton"));
         return;
     }
     revivePending_ = false;

@@ -10,8 +10,8 @@
 //   buttons that are shown and usable, as a finger would.
 // - The quest is over once the success panel (or the chain's end panel) or the failure panel
 //   shows, or when the time limit passes; `outcome` then holds the result.
-// - Deaths are counted each time the revive offer shows; the bot pays the revive with coins when
-//   it has them, else watches the video.
+// - Deaths are counted each time the revive offer shows; the bot watches the video for the revive,
+//   and pays with coins when no video comes and it has them.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -109,6 +109,8 @@ class QuestBot {
     double instructionSeen_ = -1;
     bool pressedLevel_ = false;
     bool revivePending_ = false;
+    double reviveShownAt_ = 0;
+    bool videoAsked_ = false;
     double adSince_ = -1;
     int deaths_ = 0;
     int64_t coinsBefore_ = 0;
