@@ -471,13 +471,29 @@ bool QuestBot::fight(QuestManager& qm, const Vec3& at, bool seek) {
     const Vec3 p = enemy->transform().position();
     const float turn = std::abs(wrapDegrees(yawTo(at, p) - cameraYaw()));
     // A special from a little way off, while it is aimed.
-    if (d > 3 && d < 15 && turn < 8) {
-        for (const Ref<GameObject>& btn : {qm.FireBallAttackBtn, qm.EnergyBallAttackBtn}) {
-            GameObject* left = childNamed(btn.get(), "Left");
-            auto* text = left ? left->getComponent<Text>() : nullptr;
-            if (text && text->text != "0" && !text->text.empty() && pressObject(btn.get())) break;
-        }
+    const double now = host_.engine.time().unscaledTime;
+    const Ref<GameObject> specials[2] = {qm.FireBallAttackBtn, qm.EnergyBallAttackBtn};
+    auto leftOf = [&](int i) -> std::string {
+        GameObject* left = childNamed(specials[i].get(), "Left");
+        auto* text = left ? left->getComponent<Text>() : nullptr;
+        return text ? text->text : std::string();
+    };
+    // A press that left the count as it was met a lock ("unlocks at level ..."): not again here.
+    if (special_ >= 0 && now - specialAt_ > 1) {
+        if (leftOf(special_) == specialLeft_) specialLocked_[special_] = true;
+        special_ = -1;
     }
+    if (d > 3 && d < 15 && turn < 8 && special_ < 0 && now > nextSpecial_)
+        for (int i = 0; i < 2; ++i) {
+            const std::string left = leftOf(i);
+            if (specialLocked_[i] || left.empty() || left == "0") continue;
+            if (!pressObject(specials[i].get())) continue;
+            special_ = i;
+            specialAt_ = now;
+            specialLeft_ = left;
+            nextSpecial_ = now + 2;
+            break;
+        }
     if (d > kBiteRange) {
         if (attacking_ && d > kBiteRange + 1) {
             host_.input.releaseKey(KeyCode::A);

@@ -128,6 +128,11 @@ class QuestBot {
     int wanderIndex_ = 0;
     double nextHowl_ = 0;
     bool attacking_ = false;
+    // The fire and energy balls: the one pressed last, when, its count then; those found locked.
+    int special_ = -1;
+    double specialAt_ = 0, nextSpecial_ = 0;
+    std::string specialLeft_;
+    bool specialLocked_[2] = {false, false};
     double nextRunToggle_ = 0;
     std::string tending_;                 // "eat" or "drink" while on the way to the bar's place
     double tendingAt_ = -1;               // when the dog reached that place
