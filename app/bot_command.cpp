@@ -175,8 +175,9 @@ std::vector<Price> shopPrices(const fs::path& contentDir) {
                         for (const auto& item : cat.value("Item", json::array())) {
                             const int64_t p = item.is_object() ? number(item.value("Coin_price", json())) : 0;
                             if (p > 0)
-                                out.push_back(
-                                    {cat.value("Name", std::string("item")) + " " + std::to_string(k), p});
+                                out.push_back({"shop " + cat.value("Name", std::string("item")) + " " +
+                                                   std::to_string(k),
+                                               p});
                             ++k;
                         }
                     }

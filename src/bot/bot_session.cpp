@@ -21,7 +21,6 @@ QuestOutcome playLevel(const BotHost& host, int level, const SessionOptions& opt
         }
         if (bot.done()) break;
         host.engine.frame(step);
-        bot.afterFrame();
     }
     return *bot.outcome();
 }

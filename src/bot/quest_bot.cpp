@@ -181,10 +181,6 @@ void QuestBot::beforeFrame() {
     playGameScene(*qm);
 }
 
-void QuestBot::afterFrame() {
-    // A tapped key or button is down for one frame: the input source lifts it by itself.
-}
-
 void QuestBot::playGameScene(QuestManager& qm) {
     const double now = host_.engine.time().unscaledTime;
     if (shown(qm.SuccessPanel.get())) {

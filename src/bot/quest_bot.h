@@ -5,9 +5,9 @@
 // the dog, the animals and the marked places are, the briefing's quest kind, the bars and panels.
 //
 // Contract:
-// - `beforeFrame` runs once before each engine frame and only feeds input; `afterFrame` reads what
-//   the frame did. Neither changes the world other than through the input source and presses of
-//   buttons that are shown and usable, as a finger would.
+// - `beforeFrame` runs once before each engine frame and only feeds input: it changes the world
+//   through nothing but the input source and presses of buttons that are shown and usable, as a
+//   finger would. A tapped key is down for one frame; the input source lifts it by itself.
 // - The quest is over once the success panel (or the chain's end panel) or the failure panel
 //   shows, or when the time limit passes; `outcome` then holds the result.
 // - Deaths are counted each time the revive offer shows; the bot watches the video for the revive,
@@ -50,7 +50,7 @@ struct BotHost {
 struct QuestOutcome {
     bool won = false;
     std::string why;         // for a loss: what ended it
-    double gameSeconds = 0;  // from the level button to the success panel
+    double gameSeconds = 0;  // from the level list to the success panel (or to the loss)
     int deaths = 0;
     int64_t coinsBefore = 0;
     int64_t coinsAfter = 0;
@@ -62,7 +62,6 @@ class QuestBot {
     QuestBot(BotHost host, int level, double timeLimitSeconds = 600);
 
     void beforeFrame();
-    void afterFrame();
     bool done() const { return outcome_.has_value(); }
     const std::optional<QuestOutcome>& outcome() const { return outcome_; }
 

@@ -156,6 +156,12 @@ TEST(CommandLine, FaultsAreNamedAndExitWithTwo) {
         {{"check-content", "--config", unknown}, "unknown.json: walet: not a setting of the game"},
         {{"--seed", "12abc", "prefs", "list"}, "--seed: not a whole number"},
         {{"play", "--headless", "--seconds", "nan"}, "--seconds: not a number of seconds"},
+        {{"bot"}, "bot needs --world Village|City, or --report"},
+        {{"bot", "--world", "Town"}, "--world: Town not in"},
+        {{"bot", "--world", "City", "--quest", "2"}, "--quest 2: the City has quests 1 to 1"},
+        {{"bot", "--world", "City", "--quest", "0"}, "--quest: Value 0 not in range"},
+        {{"bot", "--world", "City", "--seeds", "3"}, "--seeds and --out go with --report"},
+        {{"bot", "--report", "--quest", "1"}, "--quest goes without it"},
     };
     for (auto& c : cases) {
         auto args = c.args;
@@ -555,7 +561,8 @@ TEST(HeadlessPlay, AScrollLineMovesTheListAndOneWithoutAListSaysSo) {
     runHeadless(rt, h, out);
     GameObject* list = rt.engine().find("Canvas/Scroll");
     ASSERT_NE(list, nullptr);
-    EXPECT_NEAR(list->getComponent<ScrollRect>()->horizontalNormalizedPosition, 0.25f, 1e-5f) << "a horizontal list";
+    EXPECT_NEAR(list->getComponent<ScrollRect>()->horizontalNormalizedPosition, 0.25f, 1e-5f)
+        << "a horizontal list";
     EXPECT_NE(out.str().find("scroll Canvas/Nothing ignored: no scroll view there"), std::string::npos)
         << out.str();
 }
