@@ -1,7 +1,9 @@
 #include "app/quest_check.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <tuple>
 
 #include "app/runtime.h"
 #include "app/scratch_folder.h"
@@ -14,6 +16,7 @@
 #include "game/mechanics/spawn_enemy.h"
 #include "game/mechanics/spawn_system.h"
 #include "game/quests/quest_manager.h"
+#include "game/quests/quest_reqs.h"
 #include "platform/navigation/navigation_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/terrain.h"
@@ -49,7 +52,13 @@ class QuestChecker {
     }
 
     void check(const game::QuestManager& qm) {
-        for (size_t i = 0; i < qm.Quest.size(); ++i) checkQuest(static_cast<int>(i), qm.Quest[i]);
+        const bool care = qm.CareBtn && qm.CareSystem;
+        for (size_t i = 0; i < qm.Quest.size(); ++i) {
+            const int index = static_cast<int>(i);
+            // Opening the care screen checks progress, which ends a quest of no targets at once.
+            careEnds_ = care && (index == game::quests::kFirstCare || index == game::quests::kSecondCare);
+            checkQuest(index, qm.Quest[i]);
+        }
     }
 
   private:
@@ -191,7 +200,7 @@ class QuestChecker {
                 if (q.Targets > 0)
                     fail(index, "Targets",
                          kind + " quest with " + std::to_string(q.Targets) + " targets can never end");
-                else if (checkPoints.empty())
+                else if (checkPoints.empty() && !careEnds_)
                     fail(index, root ? root->transform().path() : "Quest",
                          std::string(racers.empty() ? "a quest" : "a race") +
                              " with no targets and no \"CheckPoint\" to reach can never be won");
@@ -204,7 +213,34 @@ class QuestChecker {
     std::string file_;
     std::vector<std::string>& errors_;
     std::vector<const Terrain*> terrains_;
+    bool careEnds_ = false;  // the quest being checked is one the care screen opens in
 };
+
+}  // namespace
+
+namespace {
+
+// The number of records in the first quest table of a scene file, 0 without one.
+int questTableSize(const ContentLibrary& content, const std::string& scene) {
+    std::string error;
+    auto j = content.readJson(content.scenePath(scene), error);
+    if (!j || !j->contains("objects") || !(*j)["objects"].is_array()) return 0;
+    std::vector<const nlohmann::json*> open;
+    for (const auto& o : (*j)["objects"]) open.push_back(&o);
+    while (!open.empty()) {
+        const nlohmann::json& o = *open.back();
+        open.pop_back();
+        if (!o.is_object()) continue;
+        if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
+            for (const auto& c : *cs)
+                if (c.is_object() && c.value("type", nlohmann::json()) == "QuestManager")
+                    if (auto q = c.find("Quest"); q != c.end() && q->is_array())
+                        return static_cast<int>(q->size());
+        if (auto ch = o.find("children"); ch != o.end() && ch->is_array())
+            for (const auto& child : *ch) open.push_back(&child);
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -222,8 +258,51 @@ std::vector<std::string> questSceneNames(const fs::path& contentDir) {
     return out;
 }
 
+namespace {
+
+// A quest past the end of its world's level list has no button and cannot be played.
+void checkLevelLists(const fs::path& contentDir, std::vector<std::string>& errors) {
+    ContentLibrary content(contentDir);
+    for (const auto& name : content.listNames("scenes")) {
+        std::string error;
+        auto j = content.readJson(content.scenePath(name), error);
+        if (!j || !j->contains("objects") || !(*j)["objects"].is_array()) continue;
+        std::vector<const nlohmann::json*> open;
+        for (const auto& o : (*j)["objects"]) open.push_back(&o);
+        while (!open.empty()) {
+            const nlohmann::json& o = *open.back();
+            open.pop_back();
+            if (!o.is_object()) continue;
+            if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
+                for (const auto& c : *cs) {
+                    if (!c.is_object() || c.value("type", nlohmann::json()) != "LevelManger") continue;
+                    for (const auto& [field, world, scene] :
+                         {std::tuple{"villagelevels", "village", "GamePlay"},
+                          std::tuple{"citylevels", "city", "CityMode"}}) {
+                        auto f = c.find(field);
+                        if (f == c.end() || !f->is_number_integer()) continue;
+                        const int buttons = f->get<int>();
+                        const int quests = questTableSize(content, scene);
+                        if (quests > buttons)
+                            errors.push_back(content.relative(content.scenePath(name)).string() + ": " +
+                                             o.value("name", std::string("?")) + ": LevelManger." + field +
+                                             " is " + std::to_string(buttons) + " but the " + world +
+                                             " has " + std::to_string(quests) + " quests: levels " +
+                                             std::to_string(buttons + 1) + " to " + std::to_string(quests) +
+                                             " have no button");
+                    }
+                }
+            if (auto ch = o.find("children"); ch != o.end() && ch->is_array())
+                for (const auto& child : *ch) open.push_back(&child);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> checkQuestTables(const fs::path& contentDir) {
     std::vector<std::string> errors;
+    checkLevelLists(contentDir, errors);
     for (const auto& scene : questSceneNames(contentDir)) {
         ScratchFolder data("pawbound-check-");
         RuntimeOptions o;

@@ -10,10 +10,12 @@
 #include "game/mechanics/activate_on_collision.h"
 #include "game/mechanics/enemy_spawner.h"
 #include "game/mechanics/herding_animal.h"
+#include "game/mechanics/kid_care_system.h"
 #include "game/mechanics/spawn_system.h"
 #include "game/quests/game_play.h"
 #include "game/quests/player_status.h"
 #include "game/quests/quest_manager.h"
+#include "game/quests/quest_reqs.h"
 #include "platform/core/engine.h"
 #include "platform/input/key_code.h"
 #include "platform/input/scripted_input_source.h"
@@ -237,6 +239,18 @@ void QuestBot::playGameScene(QuestManager& qm) {
     }
     if (GameObject* hint = host_.engine.find("Canvas/HintPanel"); shown(hint))
         pressObject(childNamed(hint, "CloseButton"));
+    if (shown(qm.careCanvas.get())) {
+        // The care screen: through its guide, then back to the village.
+        activity_ = "looking after the pup";
+        releaseAll();
+        GameObject* guide = game::KidCareSystem::ins ? game::KidCareSystem::ins->GuidePnl.get() : nullptr;
+        if (shown(guide)) {
+            if (now - careStepAt_ > 0.3 && pressObject(childNamed(guide, "NextButton"))) careStepAt_ = now;
+            return;
+        }
+        pressObject(childNamed(qm.careCanvas.get(), "CloseBtn"));
+        return;
+    }
     if (shown(qm.pausePanel.get())) {
         if (Button* b = qm.resumeBtn.get()) pressObject(&b->gameObject());
         return;
@@ -296,7 +310,7 @@ void QuestBot::play(QuestManager& qm) {
             busy = reachCheckPoints(qm, at);
             break;
         case LevelType::None:
-            busy = reachCheckPoints(qm, at);
+            busy = reachCheckPoints(qm, at) || openCare(qm);
             break;
     }
     if (!busy) wander(qm, at);
@@ -404,19 +418,28 @@ bool QuestBot::herd(QuestManager& qm, const Vec3& at) {
 
 bool QuestBot::scare(QuestManager& qm, const Vec3& at) {
     std::vector<GameObject*> animals;
+    // Those standing about, and those walking to a point the dog guards.
     for (auto* h : host_.engine.findObjectsOfType<game::HerdingAnimal>())
-        if (h->enabled() && !h->TargetPoint && !h->RunningAway && !h->isDead && !h->boltPending())
+        if (h->enabled() && (!h->TargetPoint || h->MoveToTarget) && !h->RunningAway && !h->isDead &&
+            !h->boltPending() && !h->FreezeAll)
             animals.push_back(&h->gameObject());
     GameObject* pick = nearest(animals, at, [](GameObject&) { return true; });
     if (!pick) return false;
     activity_ = "scaring " + pick->name();
+    const auto* h = pick->getComponent<game::HerdingAnimal>();
     const Vec3 p = pick->transform().position();
-    if (flatDistance(p, at) < game::HerdingAnimal::kPointRange - 1.5f) {
+    const float d = flatDistance(p, at);
+    // One that has noticed the dog bolts from a howl on its way to the point; one idling only from
+    // a howl at close range.
+    const bool inReach =
+        h->TargetPoint ? h->isEnemyDetected && d < 20 : d < game::HerdingAnimal::kPointRange - 1.5f;
+    if (inReach) {
         releaseAll();
+        face(p);
         howl(qm);
-        return true;
+        if (!h->TargetPoint) return true;
     }
-    goTo(p, 1.5f, flatDistance(p, at) > 8);
+    goTo(p, 1.5f, d > 8);
     return true;
 }
 
@@ -517,6 +540,17 @@ bool QuestBot::reachCheckPoints(QuestManager& qm, const Vec3& at) {
     if (!spot) return false;
     activity_ = "going to " + spot->name();
     goTo(spot->transform().position(), 0.2f);
+    return true;
+}
+
+bool QuestBot::openCare(QuestManager& qm) {
+    // The care quests are the ones whose briefing sends the dog to its pup.
+    if (qm.currentQuest != game::quests::kFirstCare && qm.currentQuest != game::quests::kSecondCare)
+        return false;
+    const double now = host_.engine.time().unscaledTime;
+    if (now < nextCare_) return true;
+    activity_ = "opening the care screen";
+    if (pressObject(qm.CareBtn.get())) nextCare_ = now + 2;
     return true;
 }
 

@@ -86,6 +86,7 @@ class QuestBot {
     void howl(game::QuestManager& qm);
     bool reachCheckPoints(game::QuestManager& qm, const Vec3& at);
     bool collectReward(game::QuestManager& qm);
+    bool openCare(game::QuestManager& qm);
     void wander(game::QuestManager& qm, const Vec3& at);
 
     // --- moving ---
@@ -110,6 +111,7 @@ class QuestBot {
     bool revivePending_ = false;
     double reviveShownAt_ = 0;
     bool videoAsked_ = false;
+    double careStepAt_ = 0, nextCare_ = 0;
     double adSince_ = -1;
     int deaths_ = 0;
     int64_t coinsBefore_ = 0;

@@ -71,3 +71,31 @@ TEST(QuestCheck, ShippedQuestTablesAreSound) {
 
 }  // namespace
 }  // namespace pb::test
+
+namespace pb::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(QuestCheck, QuestsPastTheLevelListAreNamed) {
+    std::vector<SmallQuest> quests(
+        12,
+        SmallQuest{{{"QuestType", "Find"}, {"Targets", 1}},
+                   {SmallWorld::object("Spot", {-25, 0, 10}, {SmallWorld::trigger(1.5f)}, "CheckPoint")}});
+    SmallWorld world(quests);
+    const auto list = world.content() / "scenes" / "LevelSelection.json";
+    json l = json::parse(std::ifstream(list));
+    for (auto& o : l["objects"])
+        if (o.value("name", "") == "LevelManager") o["components"][0]["villagelevels"] = 10;
+    std::ofstream(list) << l.dump(1) << "\n";
+    const auto errors = app::checkQuestTables(world.content());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(
+        errors[0].find("scenes/LevelSelection.json: LevelManager: LevelManger.villagelevels is 10 but the "
+                       "village has 12 quests: levels 11 to 12 have no button"),
+        std::string::npos)
+        << errors[0];
+}
+
+}  // namespace
+}  // namespace pb::test

@@ -6,6 +6,7 @@
 
 #include "app/bot_command.h"
 #include "app/saved_state.h"
+#include "game/quests/quest_reqs.h"
 #include "small_world.h"
 
 namespace pb::test {
@@ -169,6 +170,55 @@ TEST(QuestBot, EatsAndDrinksWhenBarsRunLow) {
     EXPECT_EQ(app::runBotCommand(o, out, err), 0) << out.str() << err.str();
     EXPECT_NE(out.str().find("won"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("deaths 0"), std::string::npos) << out.str();
+}
+
+// Quests the game singles out by their place in the table, played alone after easy ones.
+Played playAt(size_t index, const SmallQuest& quest, uint64_t seed = 1) {
+    std::vector<SmallQuest> table;
+    for (size_t i = 0; i < index; ++i)
+        table.push_back({{{"QuestType", "Find"}, {"Targets", 1}},
+                         {W::object("Spot", {-25, 0, 10}, {W::trigger(1.5f)}, "CheckPoint")}});
+    table.push_back(quest);
+    SmallWorld world(table);
+    app::BotCommandOptions o;
+    o.contentDir = world.content();
+    o.world = "Village";
+    o.quest = static_cast<int>(index) + 1;
+    o.seed = seed;
+    std::ostringstream out, err;
+    Played p;
+    p.rc = app::runBotCommand(o, out, err);
+    p.line = out.str() + err.str();
+    return p;
+}
+
+TEST(QuestBot, CareQuestIsWonOnTheCareScreen) {
+    // A care quest has no targets: opening the pup's screen ends it, through the screen's guide.
+    Played p = playAt(game::quests::kFirstCare, {{{"QuestType", "None"}, {"Targets", 0}}, json::array()});
+    EXPECT_EQ(p.rc, 0) << p.line;
+    EXPECT_NE(p.line.find("won"), std::string::npos) << p.line;
+}
+
+TEST(QuestBot, GuardedPointIsKeptByHowlingTheGoatAway) {
+    // The goat walks to the gate by itself; reaching it fails the quest, a howl sends it off.
+    const std::string root = "Quests/Small" + std::to_string(game::quests::kGuardedPoint);
+    SmallQuest q{
+        {{"QuestType", "Scare"},
+         {"TargetName", "Goat"},
+         {"Targets", 1},
+         {"AnimalsInLevel", {root + "/Goat"}},
+         {"AnimalPositions", {root + "/GoatSpot"}}},
+        {W::object("GoatSpot", {-10, 0, 30}),
+         W::object("Gate", {-10, 0, 5}),
+         {{"template", "Goat"},
+          {"name", "Goat"},
+          {"active", false},
+          {"overrides", {{"HerdingAnimal", {{"MoveToTarget", true}, {"TargetPoint", root + "/Gate"}}}}}}}};
+    for (uint64_t seed : {1u, 2u}) {
+        Played p = playAt(game::quests::kGuardedPoint, q, seed);
+        EXPECT_EQ(p.rc, 0) << p.line;
+        EXPECT_NE(p.line.find("won"), std::string::npos) << p.line;
+    }
 }
 
 TEST(QuestBot, QuestOutsideTheTableIsAUsageFault) {

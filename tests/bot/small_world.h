@@ -3,6 +3,7 @@
 // a root under "Quests" holding only the objects the test gives it (a herd of one, one wolf, one
 // race opponent, a find), in the open ground west of the farm. The rest of the village (the dog,
 // the canvas and its panels, the terrain) is the game's.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,16 @@ class SmallWorld {
             }
         });
         std::ofstream(scene) << d.dump(1) << "\n";
+        // The level list has a button for every quest of the table.
+        const fs::path list = content() / "scenes" / "LevelSelection.json";
+        nlohmann::json l = nlohmann::json::parse(std::ifstream(list));
+        forEach(l["objects"], [&](nlohmann::json& o) {
+            if (!o.contains("components")) return;
+            for (auto& c : o["components"])
+                if (c.value("type", "") == "LevelManger")
+                    c["villagelevels"] = std::max<size_t>(c.value("villagelevels", size_t{0}), quests.size());
+        });
+        std::ofstream(list) << l.dump(1) << "\n";
     }
 
     std::filesystem::path content() const { return dir_.path() / "content"; }
