@@ -70,7 +70,7 @@ void unlockUpTo(Runtime& rt, const std::string& world, int level) {
 class BotRun {
   public:
     BotRun(const BotCommandOptions& o, const std::string& world, uint64_t seed, const fs::path& dataDir)
-        : world_(world), stop_(o.stop), timeLimit_(o.timeLimit), trace_(o.trace) {
+        : world_(world), stop_(o.stop), timeLimit_(o.timeLimit), frameStep_(o.frameStep), trace_(o.trace) {
         RuntimeOptions ro;
         ro.contentDir = o.contentDir;
         ro.dataDir = dataDir;
@@ -108,6 +108,7 @@ class BotRun {
         bot::SessionOptions so;
         so.stop = [this] { return stop_ && *stop_ != 0; };
         so.timeLimit = timeLimit_;
+        so.frameStep = frameStep_;
         if (trace_)
             so.onActivity = [this, level](double t, const std::string& what) {
                 char stamp[32];
@@ -123,6 +124,7 @@ class BotRun {
     std::string world_;
     const volatile std::sig_atomic_t* stop_;
     double timeLimit_;
+    double frameStep_;
     std::ostream* trace_;
     std::unique_ptr<Runtime> rt_;
 };

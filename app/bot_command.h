@@ -23,6 +23,7 @@ struct BotCommandOptions {
     std::string out;                // the report's file; empty: standard output
     std::ostream* trace = nullptr;  // set: each change of what the bot does, with its game time
     double timeLimit = 600;         // game seconds a quest may take before it counts as lost
+    double frameStep = 1.0 / 60;    // the headless frame loop's step
     const volatile std::sig_atomic_t* stop = nullptr;
 };
 

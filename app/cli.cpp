@@ -445,6 +445,8 @@ int runCommands(int argc, char** argv) {
                      "Play every quest of both worlds on several seeds and write the balance table");
     auto* botSeeds = botCmd->add_option("--seeds", botOptions.seeds, "Seeds a quest for --report (default 3)")
                          ->check(CLI::Range(1, 1000));
+    botCmd->add_option("--frame-step", botOptions.frameStep, "Seconds a frame (default 1/60)")
+        ->check(CLI::Range(0.001, 0.1));
     bool botTrace = false;
     botCmd->add_flag("--trace", botTrace,
                      "Say on standard error each thing the bot turns to, with its game time");

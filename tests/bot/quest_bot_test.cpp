@@ -20,13 +20,14 @@ struct Played {
     std::string line;
 };
 
-Played playSmall(const SmallQuest& quest, uint64_t seed) {
+Played playSmall(const SmallQuest& quest, uint64_t seed, double frameStep = 1.0 / 60) {
     SmallWorld world({quest});
     app::BotCommandOptions o;
     o.contentDir = world.content();
     o.world = "Village";
     o.quest = 1;
     o.seed = seed;
+    o.frameStep = frameStep;
     std::ostringstream out, err;
     Played p;
     p.rc = app::runBotCommand(o, out, err);
@@ -103,10 +104,14 @@ struct Case {
 
 class BotWinsSmallWorld : public ::testing::TestWithParam<Case> {};
 
-TEST_P(BotWinsSmallWorld, OnEverySeedTried) {
-    for (uint64_t seed : {1u, 2u}) {
-        Played p = playSmall(GetParam().make(), seed);
-        EXPECT_EQ(p.rc, 0) << "seed " << seed << ": " << p.line;
+TEST_P(BotWinsSmallWorld, OnEverySeedAndFrameStepTried) {
+    const struct {
+        uint64_t seed;
+        double step;
+    } runs[] = {{1, 1.0 / 60}, {2, 0.02}};
+    for (const auto& run : runs) {
+        Played p = playSmall(GetParam().make(), run.seed, run.step);
+        EXPECT_EQ(p.rc, 0) << "seed " << run.seed << ", step " << run.step << ": " << p.line;
         EXPECT_NE(p.line.find("Village quest 1: won"), std::string::npos) << p.line;
     }
 }
