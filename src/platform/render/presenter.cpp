@@ -421,6 +421,7 @@ void Presenter::addCanvas(GameObject& root, const Vec3* worldPosition) {
                     w.alpha *= 0.7f;
                 }
                 w.sprite = img->sprite;
+                w.picture = img->picture;
                 w.fill = img->fillAmount;
                 w.fillMethod = static_cast<RenderWidget::Fill>(img->fillMethod);
                 w.sliced = img->sliced;
