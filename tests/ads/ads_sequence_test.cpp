@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/render/presenter.h"
 #include "platform/ui/button.h"
 
 namespace pb::game {
@@ -183,6 +184,14 @@ TEST(AdsSequence, EscapeOrTheCloseButtonLeavesAVideoEarlyWithoutPayAndUnseenByTh
             }
         };
         w.make<BackReader>("Menu").getComponent<BackReader>()->seen = &gameSawEscape;
+        {
+            // A click anywhere on the ad is the ad's; only its Close button does anything.
+            Presenter presenter(w.engine);
+            w.frames(1);
+            const RenderWidget* hit = presenter.snapshot().buttonAt(640, 360);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->path, "Ad placeholder/Backdrop");
+        }
         if (byKey) {
             source.tapKey(KeyCode::Escape);
         } else {

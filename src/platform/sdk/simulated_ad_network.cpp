@@ -202,6 +202,10 @@ void SimulatedAdNetworks::startShowing(SimulatedAdNetwork& n, AdFormat format, A
     br.anchorMax = {1, 1, 0};
     br.sizeDelta = {0, 0, 0};
     backdrop.addComponent<Image>().color = {0.1f, 0.15f, 0.35f};
+    // The ad takes every tap on it, as a network's full-screen view does, so none reaches the
+    // buttons of the screen behind it; the empty text keeps it from wearing a caption.
+    backdrop.addComponent<Button>();
+    backdrop.addComponent<Text>();
     GameObject& title = engine_.createObject("Title", &root.transform());
     auto& tr = title.addComponent<RectTransform>();
     tr.sizeDelta = {900, 80, 0};
