@@ -19,8 +19,8 @@
 #include "app/runtime.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
-#include "platform/render/opengl/gl_renderer.h"
 #include "platform/formats/png_image.h"
+#include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/presenter.h"
 #include "platform/scene/content_library.h"
 #include "platform/ui/button.h"
@@ -449,7 +449,7 @@ TEST_F(Desktop, PicturesMadeAtRunTimeAreDrawnReplacedAndADamagedOneShowsItsTint)
         w.kind = RenderWidget::Kind::Image;
         w.path = "HousePromo/Banner";
         w.rect = {0, 0, 100, 100};
-        w.color = {0.2f, 0.9f, 0.2f};  // the tint, seen only without a picture
+        w.color = {0.2f, 0.9f, 0.2f};    // the tint, seen only without a picture
         w.sprite = "promo/picture.png";  // no such sprite in the content
         w.picture = std::move(picture);
         c.widgets.push_back(w);
@@ -527,7 +527,8 @@ TEST_F(Desktop, ScreenshotDrawsTheDownloadedPromotionPictures) {
         for (int y = fromY; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {
                 const Pixel p = at(img, x, y);
-                if (std::abs(p.r - want.r) < 12 && std::abs(p.g - want.g) < 12 && std::abs(p.b - want.b) < 12) ++n;
+                if (std::abs(p.r - want.r) < 12 && std::abs(p.g - want.g) < 12 && std::abs(p.b - want.b) < 12)
+                    ++n;
             }
         return n;
     };

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/formats/png_image.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
-#include "platform/formats/png_image.h"
 
 namespace pb {
 
@@ -448,12 +448,12 @@ GlRenderer::Sprite GlRenderer::pictureFor(const std::shared_ptr<const RgbaImage>
     Picture p{image, {}};
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const bool sound = image->width > 0 && image->height > 0 && image->width <= maxSize &&
-                       image->height <= maxSize &&
-                       image->pixels.size() ==
-                           static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
+    const bool sound =
+        image->width > 0 && image->height > 0 && image->width <= maxSize && image->height <= maxSize &&
+        image->pixels.size() == static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
     if (!sound) {
-        std::fprintf(stderr, "renderer: %s: a picture of %dx%d with %zu bytes cannot be drawn; drawn as its tint\n",
+        std::fprintf(stderr,
+                     "renderer: %s: a picture of %dx%d with %zu bytes cannot be drawn; drawn as its tint\n",
                      where.c_str(), image->width, image->height, image->pixels.size());
     } else {
         glGenTextures(1, &p.sprite.texture);
