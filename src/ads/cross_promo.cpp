@@ -310,6 +310,9 @@ void Show_IconPromo::OnDestroy() {
     if (ins == this) ins = nullptr;
 }
 void Show_IconPromo::OnEnable() {
+    // The slot starts empty each time it shows, so one whose icons were all opened shows nothing
+    // rather than the icon it had before.
+    if (IconImage && &IconImage->gameObject() != &gameObject()) IconImage->gameObject().setActive(false);
     if (Icon_CrossPromo::ins && IconImage) Icon_CrossPromo::ins->showPopUp(*IconImage);
 }
 void Show_IconPromo::OnDisable() {
