@@ -124,6 +124,7 @@ class QuestChecker {
         }
 
         std::vector<GameObject*> checkPoints, spawners, enemies, zones, racers;
+        int hidden = 0;  // herdable animals placed in the quest's root, not copied from AnimalsInLevel
         for (GameObject* g : inside) {
             if (g->compareTag("CheckPoint") && g->getComponent<Collider>()) checkPoints.push_back(g);
             if (g->getComponent<game::SpawnSystem>() || g->getComponent<game::EnemySpawner>() ||
@@ -132,6 +133,10 @@ class QuestChecker {
             if (g->getComponent<game::AIsetC>()) enemies.push_back(g);
             if (g->getComponent<game::ActivateOnCollision>()) zones.push_back(g);
             if (g->getComponent<game::RaceController>()) racers.push_back(g);
+            if (g->getComponent<game::HerdingAnimal>() &&
+                std::none_of(q.AnimalsInLevel.begin(), q.AnimalsInLevel.end(),
+                             [g](const Ref<GameObject>& a) { return a.get() == g; }))
+                ++hidden;
         }
         for (GameObject* g : checkPoints) target(*g);
         for (GameObject* g : zones) target(*g);
@@ -177,9 +182,10 @@ class QuestChecker {
                              " herdable animals");
                 break;
             case LevelType::Scare:
-                if (herdable == 0)
+                // Animals hidden at check points are flushed out by touching them.
+                if (herdable == 0 && hidden == 0)
                     fail(index, "AnimalsInLevel", "a Scare quest with no animal to scare");
-                else if (herdable < q.Targets)
+                else if (hidden == 0 && herdable < q.Targets)
                     fail(index, "Targets",
                          std::to_string(q.Targets) + " targets but only " + std::to_string(herdable) +
                              " animals to scare");

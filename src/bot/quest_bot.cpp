@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/combat/creatures/ai_set_c.h"
 #include "game/combat/player/arpg_camera_c.h"
 #include "game/combat/player/run_toggle.h"
 #include "game/combat/status_c.h"
@@ -283,9 +284,9 @@ void QuestBot::play(QuestManager& qm) {
     GameObject* dog = player();
     const Vec3 at = dog->transform().position();
     const double now = host_.engine.time().unscaledTime;
-    // Stuck against something: a jump and a sideways step get most dogs free.
+    // Stuck against something: a jump and a walk off to one side get most dogs free.
     if (now < unstickUntil_) {
-        turnTowards(cameraYaw() + unstickTurn_);
+        turnTowards(unstickYaw_);
         host_.input.setAxis("Vertical", 1);
         return;
     }
@@ -301,7 +302,7 @@ void QuestBot::play(QuestManager& qm) {
             busy = herd(qm, at);
             break;
         case LevelType::Scare:
-            busy = scare(qm, at);
+            busy = scare(qm, at) || reachCheckPoints(qm, at);
             break;
         case LevelType::Fight:
             busy = fight(qm, at, true);
@@ -359,6 +360,13 @@ bool QuestBot::tendNeeds(QuestManager&, const Vec3& at) {
         if (tending_ != what) {
             tending_ = what;
             tendingAt_ = -1;
+            tendingSince_ = now;
+        }
+        // A place the dog cannot get to: the quest first, another try later.
+        if (now - tendingSince_ > 45) {
+            tending_.clear();
+            after = now + 30;
+            return false;
         }
         activity_ = "going to " + what;
         if (goTo(best->transform().position(), reach * 0.5f)) {
@@ -450,11 +458,19 @@ void QuestBot::howl(QuestManager& qm) {
 }
 
 bool QuestBot::fight(QuestManager& qm, const Vec3& at, bool seek) {
+    // Whatever comes at the dog with a health bar over it: wolves and bears, and insects that
+    // carry a tag of their own.
     std::vector<GameObject*> enemies;
-    for (GameObject* g : host_.engine.findGameObjectsWithTag("Enemy")) {
-        if (!g->activeInHierarchy()) continue;
-        auto* s = g->getComponent<game::StatusC>();
-        if (s && !s->dead && s->health > 0) enemies.push_back(g);
+    auto alive = [](GameObject& g) {
+        auto* s = g.getComponent<game::StatusC>();
+        return g.activeInHierarchy() && s && !s->dead && s->health > 0;
+    };
+    for (GameObject* g : host_.engine.findGameObjectsWithTag("Enemy"))
+        if (alive(*g)) enemies.push_back(g);
+    for (auto* ai : host_.engine.findObjectsOfType<game::AIsetC>()) {
+        GameObject& g = ai->gameObject();
+        if (!g.compareTag("Enemy") && !g.compareTag("Ally") && !g.compareTag("Player") && alive(g))
+            enemies.push_back(&g);
     }
     GameObject* enemy = nearest(enemies, at, [](GameObject&) { return true; });
     const float d = enemy ? flatDistance(enemy->transform().position(), at) : 0;
@@ -640,9 +656,12 @@ bool QuestBot::goTo(const Vec3& goal, float within, bool run) {
         lastPos_ = at;
         stuckSince_ = now;
     } else if (now - stuckSince_ > 1.5) {
+        // Stuck again at the same place: a longer way off, to the other side each time.
+        stuckCount_ = flatDistance(at, stuckAt_) < 5 ? stuckCount_ + 1 : 0;
+        stuckAt_ = at;
         host_.input.tapButton("Jump");
-        unstickTurn_ = (wanderIndex_++ % 2) ? 70.f : -70.f;
-        unstickUntil_ = now + 0.6;
+        unstickYaw_ = cameraYaw() + (stuckCount_ % 2 ? 90.f : -90.f);
+        unstickUntil_ = now + 0.6 + 0.6 * std::min(stuckCount_, 5);
         stuckSince_ = -1;
         plannedAt_ = -100;
     }

@@ -125,7 +125,9 @@ class QuestBot {
     Vec3 lastPos_;
     double stuckSince_ = -1;
     double unstickUntil_ = -1;
-    float unstickTurn_ = 0;
+    float unstickYaw_ = 0;
+    Vec3 stuckAt_;
+    int stuckCount_ = 0;
     int wanderIndex_ = 0;
     double nextHowl_ = 0;
     bool attacking_ = false;
@@ -137,6 +139,7 @@ class QuestBot {
     double nextRunToggle_ = 0;
     std::string tending_;                 // "eat" or "drink" while on the way to the bar's place
     double tendingAt_ = -1;               // when the dog reached that place
+    double tendingSince_ = 0;             // when it set out
     double nextEat_ = 0, nextDrink_ = 0;  // the need is let be until then
     bool pendingWin_ = false;
     double winAt_ = 0;

@@ -10,8 +10,8 @@ namespace {
 using nlohmann::json;
 using W = SmallWorld;
 
-// Quests each with one fault, and one sound quest; every fault names the file, the quest index and
-// the object, and the sound quest names nothing.
+// Quests each with one fault, and two sound quests; every fault names the file, the quest index and
+// the object, and the sound quests name nothing.
 TEST(QuestCheck, EachFaultNamesFileQuestAndObject) {
     const json goat = {{"template", "Goat"}, {"name", "Goat"}, {"active", false}};
     std::vector<SmallQuest> quests = {
@@ -37,6 +37,12 @@ TEST(QuestCheck, EachFaultNamesFileQuestAndObject) {
           {"AnimalsInLevel", {"Quests/Small6/Goat"}},
           {"AnimalPositions", {"Quests/Small6/Spot"}}},
          {W::object("Spot", {-20, 0, 12}), goat}},
+        // Goats hidden in the cabbages, flushed out by touching them: each counts twice.
+        {{{"QuestType", "Scare"}, {"Targets", 2}}, {[] {
+             json patch = W::object("Cabbages", {-20, 0, 12}, {W::trigger(1.5f)}, "CheckPoint");
+             patch["children"] = {{{"template", "Goat"}, {"name", "Goat"}}};
+             return patch;
+         }()}},
     };
     SmallWorld world(quests);
     const auto errors = app::checkQuestTables(world.content());
@@ -62,7 +68,10 @@ TEST(QuestCheck, EachFaultNamesFileQuestAndObject) {
         for (auto& got : errors) found = found || got.find(want) != std::string::npos;
         EXPECT_TRUE(found) << "missing: " << want << "\nall:\n" << all();
     }
-    for (auto& got : errors) EXPECT_EQ(got.find("quest 6:"), std::string::npos) << got;
+    for (auto& got : errors) {
+        EXPECT_EQ(got.find("quest 6:"), std::string::npos) << got;
+        EXPECT_EQ(got.find("quest 7:"), std::string::npos) << got;
+    }
 }
 
 TEST(QuestCheck, ShippedQuestTablesAreSound) {
