@@ -252,6 +252,14 @@ void QuestBot::playGameScene(QuestManager& qm) {
         pressObject(childNamed(qm.careCanvas.get(), "CloseBtn"));
         return;
     }
+    if (shown(qm.AtkWatchVideoPnl.get())) {
+        // A special out of charges offers a video for more; it is the panel's only way out.
+        activity_ = "watching a video for more specials";
+        releaseAll();
+        if (now > nextAtkVideo_ && pressObject(childNamed(qm.AtkWatchVideoPnl.get(), "WatchButton")))
+            nextAtkVideo_ = now + 3;
+        return;
+    }
     if (shown(qm.pausePanel.get())) {
         if (Button* b = qm.resumeBtn.get()) pressObject(&b->gameObject());
         return;

@@ -112,6 +112,7 @@ class QuestBot {
     double reviveShownAt_ = 0;
     bool videoAsked_ = false;
     double careStepAt_ = 0, nextCare_ = 0;
+    double nextAtkVideo_ = 0;
     double adSince_ = -1;
     int deaths_ = 0;
     int64_t coinsBefore_ = 0;
