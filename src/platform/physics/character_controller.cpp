@@ -1,6 +1,7 @@
 #include "platform/physics/character_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -126,16 +127,8 @@ class NearLeaves {
     // the sweep reaches outside the box.
     bool sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                btCollisionWorld::ConvexResultCallback& cb) const {
-        // The cast shape's bounds as Bullet's sweep works them out.
         btVector3 castLo, castHi;
-        {
-            btVector3 linVel, angVel;
-            btTransformUtil::calculateVelocity(from, to, 1.f, linVel, angVel);
-            btTransform r;
-            r.setIdentity();
-            r.setRotation(from.getRotation());
-            shape->calculateTemporalAabb(r, btVector3(0, 0, 0), angVel, 1.f, castLo, castHi);
-        }
+        castBounds(shape, from, to, castLo, castHi);
         const btVector3 a = from.getOrigin(), b = to.getOrigin();
         btVector3 lo = a, hi = a;
         lo.setMin(b);
@@ -168,7 +161,9 @@ class NearLeaves {
     }
 
     // btCollisionWorld::contactTest of `self` over the listed leaves; false, having done nothing,
-    // when its box reaches outside.
+    // when its box reaches outside. Bullet's contact test leaves the callback's closest-distance
+    // threshold out of its pair tests (its test of a single pair passes it on), so it is left out
+    // here too: the probe sees what it always saw.
     bool contacts(btCollisionObject* self, btCollisionWorld::ContactResultCallback& cb) const {
         btVector3 lo, hi;
         self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
@@ -190,6 +185,25 @@ class NearLeaves {
     }
 
   private:
+    // The cast shape's bounds as Bullet's sweep works them out. They depend only on the shape
+    // and the two rotations, which a move's sweeps share, so each is worked out once.
+    void castBounds(const btConvexShape* shape, const btTransform& from, const btTransform& to, btVector3& lo,
+                    btVector3& hi) const {
+        for (const Bounds& b : bounds_)
+            if (b.shape == shape && b.from == from.getBasis() && b.to == to.getBasis()) {
+                lo = b.lo;
+                hi = b.hi;
+                return;
+            }
+        btVector3 linVel, angVel;
+        btTransformUtil::calculateVelocity(from, to, 1.f, linVel, angVel);
+        btTransform r;
+        r.setIdentity();
+        r.setRotation(from.getRotation());
+        shape->calculateTemporalAabb(r, btVector3(0, 0, 0), angVel, 1.f, lo, hi);
+        bounds_[nextBounds_++ % bounds_.size()] = {shape, from.getBasis(), to.getBasis(), lo, hi};
+    }
+
     // Well inside the box: a leaf a query can reach then surely touches it.
     bool covers(const btVector3& lo, const btVector3& hi) const {
         constexpr btScalar kInside = 1e-3f;
@@ -200,6 +214,13 @@ class NearLeaves {
 
     PhysicsWorld::Impl& impl_;
     btVector3 lo_, hi_;
+    struct Bounds {
+        const btConvexShape* shape = nullptr;
+        btMatrix3x3 from, to;
+        btVector3 lo, hi;
+    };
+    mutable std::array<Bounds, 2> bounds_;  // the capsule and the sphere of its round end
+    mutable size_t nextBounds_ = 0;
 };
 
 // The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
