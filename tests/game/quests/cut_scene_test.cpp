@@ -321,6 +321,29 @@ TEST(NewerCutScene, SkippingAtTheFirstOrTheLastLineEndsItAndLoadsTheQuest) {
     }
 }
 
+TEST(NewerCutScene, OnTheFirstQuestItComesBeforeTheTutorialOrTheBriefing) {
+    // A new player ("Tutorial" absent) goes on to the tutorial panel, a returning one to the
+    // briefing; the cut scene plays first for both, watched or skipped.
+    for (bool returning : {false, true})
+        for (bool skip : {false, true}) {
+            SCOPED_TRACE(std::string(returning ? "returning" : "new") + (skip ? ", skipped" : ", watched"));
+            QuestWorld w;
+            if (returning) w.prefs.setInt("Tutorial", 1);
+            NewerScene s;
+            w.start(3, [&](QuestManager& q) { s = newerScene(w, q, 0, false); });
+            EXPECT_TRUE(s.object->activeSelf());
+            EXPECT_FALSE(w.shown("TutorialPnl"));
+            EXPECT_FALSE(briefed(w));
+            if (skip)
+                w.qm->SkipCutScene();
+            else
+                w.seconds(8.5f);
+            EXPECT_FALSE(s.object->activeSelf());
+            EXPECT_EQ(w.shown("TutorialPnl"), !returning);
+            EXPECT_EQ(briefed(w), returning);
+        }
+}
+
 TEST(NewerCutScene, AtALevelEndItEndsTheQuestInsteadOfReloadingIt) {
     QuestWorld w;
     w.prefs.setInt("Tutorial", 1);
