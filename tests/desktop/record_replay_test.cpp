@@ -181,8 +181,10 @@ TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
     app::SessionRecorder recorder;
     ASSERT_TRUE(recorder.open(dir.path() / "pad.txt", error)) << error;
     auto played = app::parseScript(
-        "at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 0.5 press Canvas/CutScenePanel/SkipButton\nat 1 "
-        "press Canvas/InstructionPanel/OkButton\n",
+        "at 0 pref int Tutorial 1\n"
+        "at 0 load GamePlay\n"
+        "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
+        "at 1 press Canvas/InstructionPanel/OkButton\n",
         "pad", error);
     ASSERT_TRUE(played) << error;
     app::HeadlessOptions options;

@@ -20,8 +20,9 @@ void DeactivateAfterTime::Start() {
 Sequence DeactivateAfterTime::countDown() {
     // A designer value that is no time at all (negative, not a number) switches off at once.
     co_await wait(std::isnan(DeactiveTime) ? 0.0 : std::max(0.0, static_cast<double>(DeactiveTime)));
-    gameObject().setActive(false);
     engine().log().event(gameObject().name() + " hidden after its time");
+    // Last: switching the object off ends this sequence.
+    gameObject().setActive(false);
 }
 
 }  // namespace pb::game

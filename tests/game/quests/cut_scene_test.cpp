@@ -323,10 +323,11 @@ TEST(NewerCutScene, SkippingAtTheFirstOrTheLastLineEndsItAndLoadsTheQuest) {
 
 TEST(NewerCutScene, OnTheFirstQuestItComesBeforeTheTutorialOrTheBriefing) {
     // A new player ("Tutorial" absent) goes on to the tutorial panel, a returning one to the
-    // briefing; the cut scene plays first for both, watched or skipped.
+    // briefing; the cut scene plays first for both, watched (at either step) or skipped.
     for (bool returning : {false, true})
-        for (bool skip : {false, true}) {
-            SCOPED_TRACE(std::string(returning ? "returning" : "new") + (skip ? ", skipped" : ", watched"));
+        for (float dt : {0.f, kSteps[0], kSteps[1]}) {
+            const bool skip = dt == 0;
+            SCOPED_TRACE(testing::Message() << (returning ? "returning" : "new") << ", step " << dt);
             QuestWorld w;
             if (returning) w.prefs.setInt("Tutorial", 1);
             NewerScene s;
@@ -334,10 +335,13 @@ TEST(NewerCutScene, OnTheFirstQuestItComesBeforeTheTutorialOrTheBriefing) {
             EXPECT_TRUE(s.object->activeSelf());
             EXPECT_FALSE(w.shown("TutorialPnl"));
             EXPECT_FALSE(briefed(w));
-            if (skip)
+            const double start = w.engine.time().time - 1.f / 60;  // shown in the first frame
+            if (skip) {
                 w.qm->SkipCutScene();
-            else
-                w.seconds(8.5f);
+            } else {
+                const double ended = runUntil(w, dt, [&] { return !s.object->activeSelf(); });
+                EXPECT_NEAR(ended - start, 3 * 2.65, 2 * dt + 1e-6);
+            }
             EXPECT_FALSE(s.object->activeSelf());
             EXPECT_EQ(w.shown("TutorialPnl"), !returning);
             EXPECT_EQ(briefed(w), returning);
