@@ -282,9 +282,10 @@ TEST_F(Desktop, DragStartingOnAListButtonScrollsInsteadOfPressing) {
     EXPECT_EQ(events(), 1) << "and still presses";
 
     pushMouse(win, SDL_MOUSEBUTTONDOWN, cx, cy);
-    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 60, 0, -60);
-    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 120, 0, -60);
-    pushMouse(win, SDL_MOUSEBUTTONUP, cx, cy - 120);
+    // Small steps, so the pointer stays over the list at any window size.
+    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 14, 0, -14);
+    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 28, 0, -14);
+    pushMouse(win, SDL_MOUSEBUTTONUP, cx, cy - 28);
     EXPECT_EQ(events(), 0) << "the drag cancelled the press";
     EXPECT_EQ(presses, 1);
     EXPECT_NE(scroll.normalizedPosition, before) << "and moved the list with the pointer";
