@@ -41,13 +41,6 @@ std::string productName(const ContentLibrary& content) {
     return "Pawbound";
 }
 
-bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y) {
-    const RenderWidget* w = snapshot.buttonAt(x, y);
-    GameObject* go = w ? engine.find(w->path) : nullptr;
-    Button* b = go ? go->getComponent<Button>() : nullptr;
-    return b && b->press();
-}
-
 bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy,
               SessionRecorder* recorder) {
     const RenderWidget* w = snapshot.scrollViewAt(x, y);

@@ -36,10 +36,6 @@ struct DesktopOptions {
 // The product name from the project settings, for the window title.
 std::string productName(const ContentLibrary& content);
 
-// A mouse click at screen pixels (top left) of the picture `snapshot`: presses the topmost usable
-// button there through the same press a script's "press" makes. True when a button took it.
-bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y);
-
 // One left-button event of the window over the picture `snapshot`, fed to `gesture`: returns the
 // path of the button to press when the pointer comes up over the button it went down on, else
 // empty. Once the pointer has moved past the gesture's threshold it presses nothing and scrolls
