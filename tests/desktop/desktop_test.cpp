@@ -115,6 +115,7 @@ struct Played {
 const char* kVillageMinute =
     "at 0 pref int Tutorial 1\n"
     "at 0 load GamePlay\n"
+    "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
     "at 1 press Canvas/InstructionPanel/OkButton\n"
     "at 2 axis Vertical 1\n"
     "at 3 axis Vertical 0\n"
@@ -294,8 +295,12 @@ TEST_F(Desktop, DragStartingOnAListButtonScrollsInsteadOfPressing) {
 }
 
 TEST_F(Desktop, ResizedWindowKeepsTheInterfaceInside) {
-    Played p("at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n", 2,
-             1280, 720);
+    Played p(
+        "at 0 pref int Tutorial 1\n"
+        "at 0 load GamePlay\n"
+        "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
+        "at 1 press Canvas/InstructionPanel/OkButton\n",
+        2, 1280, 720);
     DesktopWindow& win = Gl::get().window;
     for (auto [w, h] : {std::pair{640, 360}, {1600, 900}, {720, 1280}, {1024, 768}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -649,8 +654,10 @@ TEST_F(Desktop, WindowTitleIsTheProductName) {
 TEST_F(Desktop, ScreenshotCommandWritesAPictureOfTheAskedSize) {
     test::TempDir dir;
     const auto script = dir.path() / "shot.txt";
-    std::ofstream(script)
-        << "at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n";
+    std::ofstream(script) << "at 0 pref int Tutorial 1\n"
+                             "at 0 load GamePlay\n"
+                             "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
+                             "at 1 press Canvas/InstructionPanel/OkButton\n";
     const auto png = dir.path() / "shot.png";
     const std::string cmd = std::string(PB_PAWBOUND_EXE) + " screenshot --script " + script.string() +
                             " --at 3 --size 320x200 --out " + png.string() + " --data-dir " +
