@@ -529,7 +529,7 @@ std::string playDemo(uint64_t seed) {
     std::string error;
     HeadlessOptions h;
     h.script = loadScript(defaultContentDir() / "scripts" / "first_quest.txt", error);
-    h.seconds = 31;
+    h.seconds = 43;  // the demo reaches the level list at 41.6 s
     std::ostringstream out;
     EXPECT_EQ(runHeadless(rt, h, out), 0) << out.str();
     return out.str();
