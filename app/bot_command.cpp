@@ -235,7 +235,7 @@ int writeReport(const BotCommandOptions& o, std::ostream& out, std::ostream& err
     const auto prices = shopPrices(o.contentDir);
     std::ostringstream r;
     r << "# Quest balance: each world's chain played in order by the bot on " << o.seeds
-      << " seeds (a data folder each, seeds 1.." << o.seeds << ")\n\n";
+      << (o.seeds == 1 ? " seed" : " seeds") << " (a data folder each, seeds 1.." << o.seeds << ")\n\n";
     r << "Shop prices in coins:";
     for (size_t i = 0; i < prices.size(); ++i)
         r << (i ? ", " : " ") << prices[i].what << " " << prices[i].coins;
