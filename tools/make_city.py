@@ -98,6 +98,30 @@ def terrain():
 
 # ---------------------------------------------------------------- the town
 
+def slab(name, x, z, sx, sz, y, colour):
+    return obj(name, (x, 0, z), None,
+                [mesh("Cube", center=v3(0, y, 0), size=v3(sx, 0.02, sz), color=v3(*colour))])
+
+
+def roads():
+    """Asphalt and pavements drawn just above the ground, which stays the thing walked on."""
+    asphalt, pavement, line = (0.3, 0.31, 0.33), (0.62, 0.6, 0.57), (0.92, 0.9, 0.8)
+    out = []
+    span = 2 * RING - 10
+    for i, c in enumerate(STREETS):
+        out.append(slab("PavementEW%d" % (i + 1), 0, c, span, 2 * HALF_STREET, 0.01, pavement))
+        out.append(slab("PavementNS%d" % (i + 1), c, 0, 2 * HALF_STREET, span, 0.011, pavement))
+        out.append(slab("RoadEW%d" % (i + 1), 0, c, span, 2 * HALF_STREET - 4, 0.02, asphalt))
+        out.append(slab("RoadNS%d" % (i + 1), c, 0, 2 * HALF_STREET - 4, span, 0.021, asphalt))
+        out.append(slab("LineEW%d" % (i + 1), 0, c, span, 0.15, 0.03, line))
+    for i, (x, z, sx, sz) in enumerate(((0, RING, 2 * RING + 10, 10), (0, -RING, 2 * RING + 10, 10),
+                                         (RING, 0, 10, 2 * RING + 10), (-RING, 0, 10, 2 * RING + 10))):
+        out.append(slab("Ring%d" % (i + 1), x, z, sx, sz, 0.02, asphalt))
+    px, pz = PLAZA
+    out.append(slab("PlazaStones", px, pz, 31, 31, 0.012, (0.7, 0.66, 0.6)))
+    return obj("Roads", children=out)
+
+
 def buildings():
     out, n = [], 0
     kinds = [("Building", (14, 12.8, 12)), ("BuildingShop", (12, 9.6, 10)), ("BuildingTall", (14, 25.6, 14))]
@@ -566,7 +590,7 @@ def main():
 
     chain = quests()
     scenes, records = cut_scenes()
-    town = obj("Town", children=[buildings(), parks(), street_furniture(), parked_cars(), services()])
+    town = obj("Town", children=[roads(), buildings(), parks(), street_furniture(), parked_cars(), services()])
     made = [
         obj("Terrain", (-TERRAIN_SIZE / 2, 0, -TERRAIN_SIZE / 2), None,
             [{"type": "Terrain", "resolution": RES, "size": v3(TERRAIN_SIZE, TERRAIN_HEIGHT, TERRAIN_SIZE),
