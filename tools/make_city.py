@@ -649,9 +649,16 @@ def main():
     qm["PlayerEatPosition"] = "Player/EatPoint"
     qm["dialogPnl"] = "Canvas/CutScenePanel"
     qm["dialogueText"] = "Canvas/CutScenePanel/Line"
+    # A daily mission replays one of the chain's first six quests (its index is the quest's).
     qm["DailyMissions"] = [
         {"Objective": "Daily mission: beat three stray dogs in the central park.", "TargetName": "Stray dog",
          "EnemyKillInLevel": 3, "MissionReward": 300},
+        {"Objective": "Daily mission: the kittens are out again. Howl them home.", "MissionReward": 200},
+        {"Objective": "Daily mission: howl the pigeons away from the café.", "MissionReward": 200},
+        {"Objective": "Daily mission: race the couriers down Harbour Street.", "MissionReward": 250},
+        {"Objective": "Daily mission: sniff out the butcher's bones on North Street.", "MissionReward": 200},
+        {"Objective": "Daily mission: chase four rats out of the south park.", "TargetName": "Rat",
+         "EnemyKillInLevel": 4, "MissionReward": 300},
     ]
     scene["objects"] = objs
     SCENE.write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
