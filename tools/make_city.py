@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lays out the city, content/scenes/CityMode.json, and its ground, content/terrains/City.json.
 
-    tools/make_city.py
+    tools/make_city.py            writes both
+    tools/make_city.py --check    exits with 1 when a committed file differs from what this makes
 
 The town is a grid: five east-west and five north-south streets 45 m apart inside a ring road the
 traffic drives round, blocks of buildings between them, four parks with gentle hills, and the
@@ -16,6 +17,7 @@ with its standard library only; the same run always writes the same bytes.
 import copy
 import json
 import math
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -661,10 +663,18 @@ def main():
          "EnemyKillInLevel": 4, "MissionReward": 300},
     ]
     scene["objects"] = objs
-    SCENE.write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
-    TERRAIN.write_text(json.dumps(terrain(), separators=(",", ":")) + "\n")
+    made = {SCENE: json.dumps(scene, indent=1, ensure_ascii=False) + "\n",
+            TERRAIN: json.dumps(terrain(), separators=(",", ":")) + "\n"}
+    if "--check" in sys.argv[1:]:
+        stale = [p.name for p, text in made.items() if not p.is_file() or p.read_text() != text]
+        if stale:
+            print("make_city: differs from what tools/make_city.py makes: " + ", ".join(stale))
+        return 1 if stale else 0
+    for path, text in made.items():
+        path.write_text(text)
     print("make_city: wrote %s (%d quests) and %s" % (SCENE.name, len(chain.table), TERRAIN.name))
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
