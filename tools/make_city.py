@@ -628,10 +628,19 @@ def main():
     # The canvas gets the village's cut-scene panel; the briefing's button starts the races.
     canvas = by_name["Canvas"]
     cnames = [ch["name"] for ch in canvas["children"]]
-    if "CutScenePanel" not in cnames:
-        vc = {ch["name"]: ch for ch in vobjs["Canvas"]["children"]}
-        at = cnames.index("SettingsPanel") if "SettingsPanel" in cnames else len(cnames)
-        canvas["children"].insert(at, copy.deepcopy(vc["CutScenePanel"]))
+    vc = {ch["name"]: ch for ch in vobjs["Canvas"]["children"]}
+    for name in ("CutScenePanel",):
+        if name not in cnames:
+            at = cnames.index("SettingsPanel") if "SettingsPanel" in cnames else len(cnames)
+            canvas["children"].insert(at, copy.deepcopy(vc[name]))
+            cnames.insert(at, name)
+    if "GetYourReward" not in cnames:
+        hint = copy.deepcopy(vc["LegendaryWarning"])
+        hint["name"] = "GetYourReward"
+        for comp in hint["components"]:
+            if comp["type"] == "Text":
+                comp["text"] = "Your reward is out: go and fetch it!"
+        canvas["children"].insert(cnames.index("LegendaryWarning") + 1, hint)
     for panel in canvas["children"]:
         if panel["name"] != "InstructionPanel":
             continue
@@ -649,6 +658,7 @@ def main():
     qm["BoneInMouth"] = ["Player/BoneInMouth"]
     qm["FoodToEat"] = "Quests/Quest14/Lunch"
     qm["PlayerEatPosition"] = "Player/EatPoint"
+    qm["GetYourReward"] = "Canvas/GetYourReward"
     qm["dialogPnl"] = "Canvas/CutScenePanel"
     qm["dialogueText"] = "Canvas/CutScenePanel/Line"
     # A daily mission replays one of the chain's first six quests (its index is the quest's).
