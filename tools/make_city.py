@@ -580,7 +580,7 @@ def cut_scenes():
 
 # ---------------------------------------------------------------- the scene
 
-OWNED = ["Terrain", "Town", "Traffic", "Townsfolk", "Quests", "CutScenes", "SoundManager", "Music"]
+OWNED = ["Terrain", "Town", "Traffic", "Townsfolk", "Quests", "FreeRoamStart", "CutScenes", "SoundManager", "Music"]
 
 
 def main():
@@ -599,6 +599,8 @@ def main():
               "heightmap": "City"}, {"type": "TerrainCollider"}], layer="Ground"),
         town, traffic(), townsfolk(),
         obj("Quests", children=chain.roots),
+        # Free roaming starts at the middle crossing, looking down Market Street.
+        obj("FreeRoamStart", (0, 0.05, 0), 90),
         scenes,
         obj("SoundManager", comps=[{"type": "AudioSource", "spatial": False},
                                    {"type": "SoundManager", "WoodSound": "impact_wood", "MetalSound": "impact_metal",
@@ -659,6 +661,7 @@ def main():
     qm["FoodToEat"] = "Quests/Quest14/Lunch"
     qm["PlayerEatPosition"] = "Player/EatPoint"
     qm["GetYourReward"] = "Canvas/GetYourReward"
+    qm["FreeMode"] = "FreeRoamStart"
     qm["dialogPnl"] = "Canvas/CutScenePanel"
     qm["dialogueText"] = "Canvas/CutScenePanel/Line"
     # A daily mission replays one of the chain's first six quests (its index is the quest's).
