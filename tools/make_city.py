@@ -374,7 +374,7 @@ class Chain:
         return root
 
 
-def herd(chain, objective, target_name, template, x0, z, spots, pen, cut=None):
+def herd(chain, objective, target_name, template, x0, z, spots, pen):
     kids = [start(x0, z), spot("Pen", pen, z)]
     names = []
     for i, (dx, dz) in enumerate(spots):
@@ -424,7 +424,7 @@ def legendary(chain, objective, target_name, park, template, extra=None, reward_
 def find(chain, objective, target_name, x0, z, offsets, found=None, reward_item=None, body="Bone"):
     kids = [start(x0, z)]
     for i, dx in enumerate(offsets):
-        extra = found(i) if found else None
+        extra = found() if found else None
         kids.append(checkpoint("Spot%d" % (i + 1), x0 + dx, z, extra=extra, body=None if found else body))
     q = dict(kind="Find", QuestObjective=objective, TargetName=target_name, Targets=len(offsets))
     if reward_item:
@@ -449,14 +449,14 @@ def race(chain, objective, x0, z, length, speeds):
     return chain.add(kids, kind="None", QuestObjective=objective, TargetName="", Targets=0)
 
 
-def follower(i):
+def follower():
     return obj("Pup", layer="Creatures",
                comps=[{"type": "FollowPlayer", "enabled": False, "master": "Player/FollowPoint", "WalkSpeed": 3,
                        "RunSpeed": 7}],
                children=[obj("Body", comps=[mesh("Pup")])])
 
 
-def pigeon_in_crate(i):
+def pigeon_in_crate():
     return {"template": "Pigeon", "name": "Pigeon"}
 
 
@@ -488,7 +488,7 @@ def quests():
     legendary(c, "The Sewer King, a rat the size of a pony, has crawled out by the old park. Bring it down.",
               "Sewer King", "ParkD", "SewerKing")
     # 10
-    scare_crates = [checkpoint("Crate%d" % (i + 1), 5 + dx, 0, extra=pigeon_in_crate(i), body="Cube")
+    scare_crates = [checkpoint("Crate%d" % (i + 1), 5 + dx, 0, extra=pigeon_in_crate(), body="Cube")
                     for i, dx in enumerate((10, 18, 26))]
     c.add([start(5, 0)] + scare_crates, kind="Scare",
           QuestObjective="Pigeons nest in the grocer's crates. Run through and flush them all out.",
