@@ -445,7 +445,10 @@ def race(chain, objective, x0, z, length, speeds):
                      "overrides": {"PathMover": {"path": root + "/Track%d" % (i + 1), "speed": speed}}})
     kids.append(checkpoint("Finish", x0 + length, z, icon="find"))
     kids.append(obj("FinishBanner", (x0 + length, 0, z), None,
-                    [mesh("Cube", center=v3(0, 3.2, 0), size=v3(0.3, 0.8, 9), color=v3(0.9, 0.2, 0.2))]))
+                    [mesh("Cube", center=v3(0, 3.2, 0), size=v3(0.3, 0.8, 9), color=v3(0.9, 0.2, 0.2))],
+                    [obj("Pole%d" % (i + 1), (0, 0, side * 4.6), None,
+                         [mesh("Cube", center=v3(0, 1.8, 0), size=v3(0.15, 3.6, 0.15), color=v3(0.85, 0.85, 0.85))])
+                     for i, side in enumerate((-1, 1))]))
     return chain.add(kids, kind="None", QuestObjective=objective, TargetName="", Targets=0)
 
 
