@@ -227,29 +227,32 @@ def parked_cars():
     return obj("ParkedCars", children=out)
 
 
-def ring_path(name, inset, clockwise):
+def ring_points(inset, clockwise, first):
     pts = [(-inset, inset), (inset, inset), (inset, -inset), (-inset, -inset)]
     if not clockwise:
         pts.reverse()
-    return obj(name, comps=[{"type": "WaypointPath", "loop": True, "points": [v3(x, 0, z) for x, z in pts]}])
+    return pts[first:] + pts[:first]
 
 
 def traffic():
-    kids = [ring_path("Outer", RING + 2.5, True), ring_path("Inner", RING - 2.5, False)]
+    """Cars, taxis, vans and buses round the ring road, clockwise on the outer lane and the other
+    way on the inner one; each has its own copy of its lane starting at another corner, so they
+    keep their distance."""
+    kids = []
     n = 0
-    for lane, count, speed in (("Outer", 4, 9.0), ("Inner", 3, 8.0)):
+    for outer, count, speed in ((True, 4, 9.0), (False, 3, 8.0)):
+        inset = RING + (2.5 if outer else -2.5)
         for i in range(count):
             n += 1
             model = ["Bus", "Car", "Taxi", "Van"][n % 4]
             size = {"Bus": (2.6, 3.1, 10.6), "Car": (1.9, 1.5, 4.3), "Taxi": (1.9, 1.5, 4.5), "Van": (2.1, 2.2, 5.1)}[model]
-            inset = RING + (2.5 if lane == "Outer" else -2.5)
-            # Spread round the ring: each starts along its lane's first side.
-            x0 = -inset + (i + 0.5) * (2 * inset / count)
-            kids.append(obj("Vehicle_%s_moving_%d" % (model, n), (x0, 0, inset if lane == "Outer" else -inset), None,
+            lane = "Lane%d" % n
+            pts = ring_points(inset, outer, i)
+            kids.append(obj(lane, comps=[{"type": "WaypointPath", "loop": True, "points": [v3(x, 0, z) for x, z in pts]}]))
+            kids.append(obj("Vehicle_%s_moving_%d" % (model, n), (pts[0][0], 0, pts[0][1]), None,
                             [{"type": "BoxCollider", "size": v3(*size), "center": v3(0, size[1] / 2, 0)},
                              {"type": "Rigidbody", "useGravity": False, "isKinematic": True},
-                             {"type": "PathMover", "path": "Traffic/" + lane, "speed": speed, "moveOnStart": True,
-                              "moveToPath": True},
+                             {"type": "PathMover", "path": "Traffic/" + lane, "speed": speed, "moveOnStart": True},
                              mesh(model)]))
     return obj("Traffic", children=kids)
 

@@ -168,18 +168,18 @@ TEST(LevelManger, TwoWorldsKeepSeparateFilesAndACityWinGoesToCityDat) {
     // The player goes to the city; the manager from the village screen is still the shared one.
     s.rt->prefs().setString("Mode", "City");
     s.open();
-    EXPECT_EQ(s.saved("City"), progress(10, 1));
+    EXPECT_EQ(s.saved("City"), progress(20, 1));
     EXPECT_EQ(s.starsShown(1), 0);
     EXPECT_TRUE(s.shown(1, "Current"));
     EXPECT_EQ(s.button(1)->getComponent<Image>()->sprite, "level_city");
     s.complete(1);
-    EXPECT_EQ(s.saved("City"), progress(10, 2, {3}));
+    EXPECT_EQ(s.saved("City"), progress(20, 2, {3}));
     EXPECT_EQ(s.saved("Village"), progress(10, 2, {3}));
     // A world chosen without the level screen (straight to the game) still records there.
     s.rt->prefs().setString("Mode", "Village");
     s.complete(2);
     EXPECT_EQ(s.saved("Village"), progress(10, 3, {3, 3}));
-    EXPECT_EQ(s.saved("City"), progress(10, 2, {3}));
+    EXPECT_EQ(s.saved("City"), progress(20, 2, {3}));
 }
 
 TEST(LevelManger, RecordsOfAnotherLengthOrWithNullArraysAreRead) {
