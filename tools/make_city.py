@@ -173,8 +173,8 @@ def parks():
                             solid((1.8, 0.9, 0.6)) + [mesh("Bench")]))
         kids.append(obj("trash_bin_%s" % name, (cx - 11.5, 0, cz - 2.5), None, solid((0.7, 0.95, 0.7)) + [mesh("TrashBin")]))
         kids.append(obj("Sign_%s" % name, (cx - 14.5, 0, cz - 2.5), None, solid((0.3, 2.5, 0.3)) + [mesh("StreetSign")]))
-        kids.append(obj("flowerbed_%s" % name, (cx + 4, 0, cz - 9.5), None,
-                        [mesh("Cube", center=v3(0, 0.15, 0), size=v3(3, 0.3, 1.2), color=v3(0.75, 0.35, 0.45))]))
+        kids.append(obj("flowerbed_%s" % name, (cx + 4, 0, cz - 11.5), None, solid((3, 0.4, 1.2)) +
+                        [mesh("Cube", center=v3(0, 0.2, 0), size=v3(3, 0.4, 1.2), color=v3(0.75, 0.35, 0.45))]))
         out.append(obj(name, children=kids))
     return obj("Parks", children=out)
 
@@ -199,6 +199,10 @@ def street_furniture():
     # Bins, letter boxes and a drinks machine on the pavements.
     for i, (x, z) in enumerate(((-30, 51.5), (30, -51.5), (60, 6.2), (-60, -6.2), (-75, 96.2), (75, -96.2))):
         out.append(obj("trash_bin_%02d" % (i + 1), (x, 0, z), None, solid((0.7, 0.95, 0.7)) + [mesh("TrashBin")]))
+    # The town's welcome board by the ring road, where the main street leaves the grid.
+    out.append(obj("welcome_board", (-104, 0, 8), 90, solid((3.2, 2.6, 0.3)) +
+                   [mesh("Cube", center=v3(0, 1.9, 0), size=v3(3.2, 1.4, 0.15), color=v3(0.55, 0.4, 0.25)),
+                    mesh("Cube", center=v3(0, 0.6, 0), size=v3(0.2, 1.2, 0.2), color=v3(0.45, 0.32, 0.2))]))
     out.append(obj("LetterBox_01", (-12, 0, 6.3), None, solid((0.5, 1.2, 0.5)) +
                    [mesh("Cube", center=v3(0, 0.6, 0), size=v3(0.5, 1.2, 0.5), color=v3(0.8, 0.1, 0.1))]))
     out.append(obj("BeverageMachine_01", (12, 0, -51.3), None, solid((1.0, 1.9, 0.8)) +
@@ -384,7 +388,8 @@ def herd(chain, objective, target_name, template, x0, z, spots, pen):
         kids.append(spot("Spot%d" % (i + 1), x0 + dx, z + dz))
         names.append("Spot%d" % (i + 1))
     kids.append({"template": template, "name": template, "active": False})
-    kids.append(obj("PenMark", (pen, 0, z), None, [mesh("Kennel")]))
+    # The kennel stands on the pavement beside the pen, leaving the way into the pen open.
+    kids.append(obj("PenMark", (pen, 0, z + 5.2), 180, solid((1.5, 1.6, 1.7)) + [mesh("Kennel")]))
     return chain.add(kids, kind="Herding", QuestObjective=objective, TargetName=target_name, Targets=len(spots),
                      AnimalsInLevel=[template] * len(spots), AnimalPositions=names, TargetPosition="Pen")
 

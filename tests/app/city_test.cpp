@@ -46,11 +46,13 @@ TEST(City, TheDogsBiteOnAStreetPropSoundsOfWhatItIs) {
     } cases[] = {
         {"Town/Parks/ParkB/Bench_ParkB_3", "impact_wood"},
         {"Town/StreetFurniture/Chair_table_1", "impact_wood"},
+        {"Town/StreetFurniture/welcome_board", "impact_wood"},
         {"Town/Parks/ParkB/trash_bin_ParkB", "impact_metal"},
         {"Town/StreetFurniture/StreetLight_01", "impact_metal"},
         {"Town/StreetFurniture/Sign_01", "impact_metal"},
         {"Town/Parks/ParkB/bush_ParkB_1", "impact_grass"},
         {"Town/Parks/ParkA/tree_01", "impact_grass"},
+        {"Town/Parks/ParkB/flowerbed_ParkB", "impact_grass"},
         {"Town/Buildings/Building_01", "impact_building"},
         {"Town/ParkedCars/Vehicle_Taxi_01", "impact_car"},
     };
