@@ -566,21 +566,21 @@ def person_at(name, model, pos, rot):
 
 def cut_scenes():
     kittens = cut_scene("Kittens", ((-96, 0.05, 45), 90), [
-        ("Farmer", "My kittens! All three got out through the window.", "LadyCam"),
+        ("CatLady", "My kittens! All three got out through the window.", "LadyCam"),
         ("Dog", "Woof?"),
-        ("Farmer", "Get behind them and howl. They run from a howl, straight home.", "StreetCam"),
+        ("CatLady", "Get behind them and howl. They run from a howl, straight home.", "StreetCam"),
     ], [cam("LadyCam", (-93, 1.7, 41), (5, -15, 0)), cam("StreetCam", (-100, 4, 45), (20, 90, 0))])
     kittens["children"].insert(1, person_at("CatLady", "Shopkeeper", (-95, 0, 48.5), 160))
     sewer = cut_scene("SewerWarning", ((-34, 0.05, -67.5), 90), [
-        ("Farmer", "Something huge came up out of the drains last night.", "KeeperCam"),
-        ("Farmer", "They call it the Sewer King. Be careful, dog.", "ParkCam"),
+        ("Keeper", "Something huge came up out of the drains last night.", "KeeperCam"),
+        ("Keeper", "They call it the Sewer King. Be careful, dog.", "ParkCam"),
         ("Dog", "Grrr..."),
     ], [cam("KeeperCam", (-31, 1.7, -72), (5, -16, 0)), cam("ParkCam", (-40, 5, -67.5), (18, 90, 0))])
     sewer["children"].insert(1, person_at("Keeper", "Walker", (-33, 0, -65), 170))
     thanks = cut_scene("CityThanks", ((28, 0.05, 22.5), 90), [
-        ("Farmer", "The Alley King is beaten! The streets are ours again.", "CrowdCam"),
+        ("Mayor", "The Alley King is beaten! The streets are ours again.", "CrowdCam"),
         ("Dog", "Woof! Woof!"),
-        ("Farmer", "The whole city thanks you. Take the crown, it is yours.", "CrownCam"),
+        ("Mayor", "The whole city thanks you. Take the crown, it is yours.", "CrownCam"),
     ], [cam("CrowdCam", (31, 1.8, 18), (5, -45, 0)), cam("CrownCam", (27, 3, 16), (15, 43, 0))])
     thanks["children"].insert(1, person_at("Mayor", "Shopkeeper", (25.5, 0, 23.5), 100))
     records = [{"id": 1, "UseInLevel": 1, "CutScene": "CutScenes/Kittens"},
