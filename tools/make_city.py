@@ -138,8 +138,9 @@ def buildings():
                 rot = 0 if oz > 0 else 180
                 out.append(obj("Building_%02d" % n, (bx + ox, 0, bz + oz), rot,
                                solid(size) + [mesh(model)]))
-    # A row of low shops along the outside of the grid, between it and the ring road.
-    for i, x in enumerate(range(-100, 101, 25)):
+    # A row of low shops along the outside of the grid, between it and the ring road, in the
+    # columns of the blocks so that the streets run through to the ring.
+    for x in (-104, -75, -60, -30, -15, 15, 30, 60, 75, 104):
         for side, z in ((0, 105), (1, -105)):
             n += 1
             out.append(obj("Building_%02d" % n, (x, 0, z), 0 if side else 180,
