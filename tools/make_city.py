@@ -468,15 +468,39 @@ def follower():
                children=[obj("Body", comps=[mesh("Pup")])])
 
 
+def start_of(root):
+    p = next(ch for ch in root["children"] if ch["name"] == "StartPoint")["position"]
+    return p[0], p[2]
+
+
+def goat_guide(x0, z0):
+    """The goat a new player herds under the guide's hands, a few steps ahead of the start, and the
+    corner of the park she runs back to."""
+    root = "Quests/Quest1"
+    return [
+        obj("GoatPark", (x0 + 24, 0, z0 + 16)),
+        {"template": "Goat", "name": "StreetGoat", "position": v3(x0 + 14, 0, z0 + 2), "rotation": v3(0, -90, 0),
+         "overrides": {"HerdingAnimal": {"StayIdle": True, "TargetPoint": root + "/GoatPark",
+                                         "onHerded": [{"target": root + "/GoatGuide", "op": "Herded"}]}}},
+        obj("GoatGuide", comps=[{"type": "GuideForPlayer", "InfoPnl": "Canvas/GuidePnl", "Goat": root + "/StreetGoat",
+                                 "Info": [{"animatedHand": "Canvas/GuidePnl/GoatHand",
+                                           "infoText": "Canvas/GuidePnl/GoText"},
+                                          {"animatedHand": "Canvas/GuideHowlHand",
+                                           "infoText": "Canvas/GuidePnl/HowlText"}],
+                                 "BtnsToDeactivate": ["Canvas/GameBtns/SitBtn", "Canvas/GameBtns/WagBtn"]}]),
+    ]
+
+
 def pigeon_in_crate():
     return {"template": "Pigeon", "name": "Pigeon"}
 
 
 def quests():
     c = Chain()
-    # 1
+    # 1: a new player's guide to the howl runs over this fight, with a goat strayed from the park.
     fight(c, "Stray dogs have taken over the central park. Drive off three of them.", "Stray dog",
           "ParkB", ["StrayDog"], 3)
+    c.roots[-1]["children"] += goat_guide(*start_of(c.roots[-1]))
     # 2
     herd(c, "The cat lady's three kittens slipped out. Howl them home to her porch.", "Kittens",
          "Kitten", -95, 45, [(12, -1.5), (13, 0), (12, 1.5)], -60)
