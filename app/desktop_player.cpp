@@ -19,11 +19,13 @@
 #include "platform/desktop/dev_overlay.h"
 #include "platform/desktop/device_input.h"
 #include "platform/desktop/openal_audio_device.h"
+#include "platform/formats/png_image.h"
 #include "platform/input/input_change.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/net/web_client.h"
 #include "platform/render/opengl/gl_renderer.h"
-#include "platform/formats/png_image.h"
 #include "platform/render/presenter.h"
+#include "platform/sdk/simulated_ad_network.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_rect.h"
 
@@ -186,6 +188,8 @@ class WindowDriver : public FrameDriver {
         if (name == "EnergyBall" && qm) pressObject(qm->EnergyBallAttackBtn.get());
         if (name == "Pause") {
             pointerFreed_ = true;
+            // Escape on an ad closes the ad (the ad's own key), not the game's pause panel.
+            if (rt_.adNetworks().showing()) return;
             if (qm) {
                 GameObject* panel = qm->pausePanel.get();
                 Button* b = panel && panel->activeInHierarchy() ? qm->resumeBtn.get() : qm->pauseBtn.get();
@@ -465,7 +469,25 @@ int takeScreenshot(Runtime& runtime, const HeadlessOptions& options, const Scree
     }
     Presenter presenter(runtime.engine());
     presenter.setScreenSize(shot.width, shot.height);
-    const int rc = runHeadless(runtime, options, out);
+    // The picture is of a moment of the script, so it must not depend on how fast this machine's
+    // frames outrun its downloads and file reads: each frame waits for the outside work in
+    // flight, up to a budget for the whole run (something that never answers costs it once).
+    struct AwaitWork : FrameDriver {
+        Runtime& rt;
+        std::chrono::steady_clock::duration budget = std::chrono::seconds(20);
+        explicit AwaitWork(Runtime& r) : rt(r) {}
+        bool beginFrame(float&) override {
+            const auto start = std::chrono::steady_clock::now();
+            const MainThreadQueue& queue = rt.engine().mainThreadQueue();
+            while ((rt.web().inFlight() > 0 || queue.awaited() > 0) && queue.pending() == 0 &&
+                   std::chrono::steady_clock::now() - start < budget)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            budget -= std::min(budget, std::chrono::steady_clock::now() - start);
+            return true;
+        }
+        void endFrame() override {}
+    } awaitWork(runtime);
+    const int rc = runHeadless(runtime, options, out, &awaitWork);
     presenter.capture();
     target.bind();
     renderer.render(presenter.snapshot(), shot.width, shot.height);

@@ -228,6 +228,27 @@ void Runtime::startAds(const ServiceSettings& settings, uint64_t seed) {
         if (promoRef) promoRef->destroyInterstPromo();
     });
     full.setActive(false);
+    // The banner promotion, shown while a panel with ShowNativeBanner is: a tap opens the pictured
+    // game's page, its close button takes down the banners.
+    GameObject& banner = engine_.createObject("Banner", &canvas.transform());
+    auto& bnr = banner.addComponent<RectTransform>();
+    bnr.anchorMin = {0.25f, 0, 0};
+    bnr.anchorMax = {0.75f, 0, 0};
+    bnr.pivot = {0.5f, 0, 0};
+    bnr.anchoredPosition = {0, 16, 0};
+    bnr.sizeDelta = {0, 120, 0};
+    promo.promoImage = &banner.addComponent<Image>();
+    banner.addComponent<Button>().addListener([promoRef] {
+        if (promoRef) promoRef->playLink();
+    });
+    GameObject& shut = engine_.createObject("Close", &banner.transform());
+    auto& sr = shut.addComponent<RectTransform>();
+    sr.anchorMin = sr.anchorMax = sr.pivot = {1, 1, 0};
+    sr.sizeDelta = {40, 40, 0};
+    shut.addComponent<Image>().color = {0.2f, 0.2f, 0.2f};
+    shut.addComponent<Button>();
+    shut.addComponent<game::DestroyNativeBanner>();
+    banner.setActive(false);
 }
 
 Runtime::~Runtime() {

@@ -134,6 +134,7 @@ Sequence CrossPromoBase::download(std::vector<std::string> links) {
             if (checked.image) {
                 pictures_[n] = checked.image;
                 files_[n] = cached;
+                pictureArrived(n);
             } else {
                 // The saved name points at nothing usable: say so and fetch the picture again.
                 engine().log().warning("promotion picture " + std::to_string(n) + ": " + checked.error +
@@ -170,13 +171,26 @@ Sequence CrossPromoBase::download(std::vector<std::string> links) {
         if (prefs) prefs->setString(key, name);
         pictures_[n] = saved.image;
         files_[n] = name;
+        pictureArrived(n);
     }
     settled_ = true;
 }
 
 void CrossPromoBase::showPicture(Image& img, int n) {
     img.sprite = SpriteRef("promo/" + files_[n]);
+    img.picture = picture(n);
     img.gameObject().setActive(true);
+    std::erase_if(shown_, [&](const auto& s) { return !s.first || s.first.get() == &img; });
+    shown_.emplace_back(&img, n);
+}
+
+void CrossPromoBase::pictureArrived(int n) {
+    // A picture on show whose position got a new one (fetched again) shows the new one.
+    for (auto& [img, at] : shown_)
+        if (img && at == n) {
+            img->sprite = SpriteRef("promo/" + files_[n]);
+            img->picture = picture(n);
+        }
 }
 
 // --- Promo_Image ---
@@ -296,6 +310,9 @@ void Show_IconPromo::OnDestroy() {
     if (ins == this) ins = nullptr;
 }
 void Show_IconPromo::OnEnable() {
+    // The slot starts empty each time it shows, so one whose icons were all opened shows nothing
+    // rather than the icon it had before.
+    if (IconImage && &IconImage->gameObject() != &gameObject()) IconImage->gameObject().setActive(false);
     if (Icon_CrossPromo::ins && IconImage) Icon_CrossPromo::ins->showPopUp(*IconImage);
 }
 void Show_IconPromo::OnDisable() {

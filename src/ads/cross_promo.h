@@ -46,6 +46,7 @@ class CrossPromoBase : public Component {
     bool logLinks_ = false;
     // Puts a checked picture into `img` and shows its object.
     void showPicture(Image& img, int n);
+    void pictureArrived(int n);
 
   private:
     Sequence download(std::vector<std::string> links);
@@ -54,6 +55,7 @@ class CrossPromoBase : public Component {
     const char* nameKey_;
     std::map<int, std::shared_ptr<const RgbaImage>> pictures_;
     std::map<int, std::string> files_;
+    std::vector<std::pair<Ref<Image>, int>> shown_;  // images given a picture, with its position
     bool settled_ = false;
 };
 

@@ -8,6 +8,9 @@
 #include "ads/mediated_rewarded_video.h"
 #include "ads_world.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/render/presenter.h"
 #include "platform/ui/button.h"
 
 namespace pb::game {
@@ -154,6 +157,56 @@ TEST(AdsSequence, ARewardIsPaidOnlyForACompletedVideoAndOnce) {
         w.close(c.how);  // nothing more on screen
         EXPECT_EQ(answers, (std::vector<AdResult>{AdResult::Failed, c.result}));
         EXPECT_EQ(completions, c.how == AdClose::Completed ? 1 : 0);
+    }
+}
+
+TEST(AdsSequence, EscapeOrTheCloseButtonLeavesAVideoEarlyWithoutPayAndUnseenByTheGame) {
+    for (const bool byKey : {true, false}) {
+        SequenceWorld w;
+        ScriptedInputSource source;
+        Input input(w.engine, &source);
+        AdsSequence& a = w.ready({"ADMOBINTERSTITIAL"});
+        a.InspectorRewardAdsInit({"ADMOBREWARDEDVIDEO"}, 3);
+        int completions = 0;
+        AdsSequence::onRewardedVideoAdCompletedEvent.add([&] { ++completions; });
+        MediatedRewardedVideo videos(w.engine);
+        std::vector<AdResult> answers;
+        videos.requestRewardedVideo(3, [&](AdResult r) { answers.push_back(r); });
+        w.frames(1);
+        ASSERT_TRUE(w.networks->showing());
+        // A back key read by the screen under the ad, as the main menu's exit panel does.
+        int gameSawEscape = 0;
+        struct BackReader : Component {
+            int* seen = nullptr;
+            void Update() override {
+                auto* in = engine().service<Input>();
+                if (in->getKeyDown(KeyCode::Escape) || in->getKeyUp(KeyCode::Escape)) ++*seen;
+            }
+        };
+        w.make<BackReader>("Menu").getComponent<BackReader>()->seen = &gameSawEscape;
+        {
+            // A click anywhere on the ad is the ad's; only its Close button does anything.
+            Presenter presenter(w.engine);
+            w.frames(1);
+            const RenderWidget* hit = presenter.snapshot().buttonAt(640, 360);
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->path, "Ad placeholder/Backdrop");
+        }
+        if (byKey) {
+            source.tapKey(KeyCode::Escape);
+        } else {
+            GameObject* close = w.engine.find("Ad placeholder/Close");
+            ASSERT_TRUE(close);
+            ASSERT_TRUE(close->getComponent<Button>()->press());
+        }
+        w.frames(3);
+        EXPECT_FALSE(w.networks->showing()) << byKey;
+        EXPECT_EQ(answers, (std::vector<AdResult>{AdResult::Cancelled})) << byKey;
+        EXPECT_EQ(completions, 0) << byKey;
+        EXPECT_EQ(gameSawEscape, 0) << byKey;
+        source.tapKey(KeyCode::Escape);
+        w.frames(2);
+        EXPECT_EQ(gameSawEscape, 2) << "with no ad on screen the key is the game's again";
     }
 }
 

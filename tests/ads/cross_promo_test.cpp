@@ -138,6 +138,23 @@ TEST(CrossPromo, PicturesAreCachedAndAShowOpensTheLinkOfThePromotionOnScreen) {
     }
 }
 
+TEST(CrossPromo, AShownPromotionCarriesItsDecodedPictureAndTakesTheNewOneWhenItArrives) {
+    PictureServer server;
+    server.put("a.png", picturePng(10));
+    test::TempDir folder;
+    PromoWorld w(folder.path());
+    w.settle(*w.promo, {"store://a"}, {server.url("a.png")});
+    ASSERT_TRUE(w.promo->showPopUp(1));
+    const std::shared_ptr<const RgbaImage> first = w.full->picture;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 3);
+    EXPECT_EQ(first->pixels.front(), 10) << "what the renderer draws, decoded off the main thread";
+    // A second configuration of the run reads the cache again: the picture on show is replaced.
+    w.settle(*w.promo, {"store://a"}, {server.url("a.png")});
+    EXPECT_EQ(w.full->picture, w.promo->picture(0));
+    EXPECT_NE(w.full->picture, first);
+}
+
 TEST(CrossPromo, AGoneOrDamagedCachedPictureIsSaidAndFetchedAgain) {
     PictureServer server;
     server.put("a.png", picturePng(10));

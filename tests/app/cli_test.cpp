@@ -523,7 +523,7 @@ std::string playDemo(uint64_t seed) {
     std::string error;
     HeadlessOptions h;
     h.script = loadScript(defaultContentDir() / "scripts" / "first_quest.txt", error);
-    h.seconds = 31;
+    h.seconds = 43;  // the demo reaches the level list at 41.6 s
     std::ostringstream out;
     EXPECT_EQ(runHeadless(rt, h, out), 0) << out.str();
     return out.str();
@@ -555,7 +555,8 @@ TEST(HeadlessPlay, AScrollLineMovesTheListAndOneWithoutAListSaysSo) {
     runHeadless(rt, h, out);
     GameObject* list = rt.engine().find("Canvas/Scroll");
     ASSERT_NE(list, nullptr);
-    EXPECT_NEAR(list->getComponent<ScrollRect>()->horizontalNormalizedPosition, 0.25f, 1e-5f) << "a horizontal list";
+    EXPECT_NEAR(list->getComponent<ScrollRect>()->horizontalNormalizedPosition, 0.25f, 1e-5f)
+        << "a horizontal list";
     EXPECT_NE(out.str().find("scroll Canvas/Nothing ignored: no scroll view there"), std::string::npos)
         << out.str();
 }

@@ -37,51 +37,68 @@ struct PacedDriver : FrameDriver {
     void endFrame() override {}
 };
 
-TEST(HousePromotion, AServedConfigurationShowsThePromotionAndATapOpensItsPage) {
-    const auto folder = defaultContentDir() / "ads" / "test";
-    httplib::Server server;
-    std::string base;
-    server.Get(R"(/ads/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
-        const std::string name = req.matches[1];
-        if (name.find('/') != std::string::npos || !std::filesystem::is_regular_file(folder / name)) {
-            res.status = 404;
-            return;
-        }
-        std::string body = slurp(folder / name);
-        if (name.ends_with(".xml"))
-            for (size_t at; (at = body.find("{base}")) != std::string::npos;) body.replace(at, 6, base);
-        res.set_content(body, name.ends_with(".xml") ? "text/xml" : "image/png");
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    base = "http://127.0.0.1:" + std::to_string(port) + "/ads/";
-    std::thread listener([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(1ms);
-
+// Plays a script of content/scripts/served/ against the local server, from a fresh data folder.
+struct Served {
     test::TempDir data;
-    const auto config = data.path() / "settings.json";
-    std::ofstream(config) << R"({"services": {"adConfigUrl": ")" << base << R"("}})";
-    RuntimeOptions o;
-    o.contentDir = defaultContentDir();
-    o.dataDir = data.path() / "data";
-    o.configFile = config;
-    o.echoLog = false;
-    std::string error;
-    HeadlessOptions h;
-    h.script = loadScript(defaultContentDir() / "scripts" / "served" / "house_promotion.txt", error);
-    ASSERT_TRUE(h.script) << error;
-    std::ostringstream out;
-    int rc;
-    {
-        Runtime rt(o);
-        PacedDriver driver(rt);
-        rc = runHeadless(rt, h, out, &driver);
+    std::filesystem::path dataDir = data.path() / "data";
+    std::string timeline;
+    int rc = -1;
+
+    explicit Served(const std::string& script) {
+        const auto folder = defaultContentDir() / "ads" / "test";
+        httplib::Server server;
+        std::string base;
+        server.Get(R"(/ads/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
+            const std::string name = req.matches[1];
+            if (name.find('/') != std::string::npos || !std::filesystem::is_regular_file(folder / name)) {
+                res.status = 404;
+                return;
+            }
+            std::string body = slurp(folder / name);
+            if (name.ends_with(".xml"))
+                for (size_t at; (at = body.find("{base}")) != std::string::npos;) body.replace(at, 6, base);
+            res.set_content(body, name.ends_with(".xml") ? "text/xml" : "image/png");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        base = "http://127.0.0.1:" + std::to_string(port) + "/ads/";
+        std::thread listener([&] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(1ms);
+
+        const auto config = data.path() / "settings.json";
+        std::ofstream(config) << R"({"services": {"adConfigUrl": ")" << base << R"("}})";
+        RuntimeOptions o;
+        o.contentDir = defaultContentDir();
+        o.dataDir = dataDir;
+        o.configFile = config;
+        o.echoLog = false;
+        std::string error;
+        HeadlessOptions h;
+        h.script = loadScript(defaultContentDir() / "scripts" / "served" / script, error);
+        EXPECT_TRUE(h.script) << error;
+        std::ostringstream out;
+        if (h.script) {
+            Runtime rt(o);
+            PacedDriver driver(rt);
+            rc = runHeadless(rt, h, out, &driver);
+        }
+        server.stop();
+        listener.join();
+        timeline = out.str();
     }
-    server.stop();
-    listener.join();
-    EXPECT_EQ(rc, 0) << out.str();
-    EXPECT_NE(out.str().find("house promotion shown full screen"), std::string::npos) << out.str();
-    EXPECT_TRUE(std::filesystem::exists(o.dataDir / "promo" / "promo_fox_run.png"));
-    EXPECT_TRUE(std::filesystem::exists(o.dataDir / "promo" / "promo_cat_town.png"));
+};
+
+TEST(HousePromotion, AServedConfigurationShowsThePromotionAndATapOpensItsPage) {
+    Served run("house_promotion.txt");
+    EXPECT_EQ(run.rc, 0) << run.timeline;
+    EXPECT_NE(run.timeline.find("house promotion shown full screen"), std::string::npos) << run.timeline;
+    EXPECT_TRUE(std::filesystem::exists(run.dataDir / "promo" / "promo_fox_run.png"));
+    EXPECT_TRUE(std::filesystem::exists(run.dataDir / "promo" / "promo_cat_town.png"));
+}
+
+TEST(HousePromotion, TheMenusExitPanelShowsTheBannerAndAnIconAndTapsOpenTheirPages) {
+    Served run("banner_and_icon.txt");
+    EXPECT_EQ(run.rc, 0) << run.timeline;
+    EXPECT_TRUE(std::filesystem::exists(run.dataDir / "promo" / "icon_owl.png"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "app/desktop_player.h"
 #include "app/headless_player.h"
@@ -17,8 +19,8 @@
 #include "app/runtime.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/dev_overlay.h"
-#include "platform/render/opengl/gl_renderer.h"
 #include "platform/formats/png_image.h"
+#include "platform/render/opengl/gl_renderer.h"
 #include "platform/render/presenter.h"
 #include "platform/scene/content_library.h"
 #include "platform/ui/button.h"
@@ -113,6 +115,7 @@ struct Played {
 const char* kVillageMinute =
     "at 0 pref int Tutorial 1\n"
     "at 0 load GamePlay\n"
+    "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
     "at 1 press Canvas/InstructionPanel/OkButton\n"
     "at 2 axis Vertical 1\n"
     "at 3 axis Vertical 0\n"
@@ -217,8 +220,12 @@ TEST_F(Desktop, MouseClickOnAButtonFiresIt) {
 }
 
 TEST_F(Desktop, ResizedWindowKeepsTheInterfaceInside) {
-    Played p("at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n", 2,
-             1280, 720);
+    Played p(
+        "at 0 pref int Tutorial 1\n"
+        "at 0 load GamePlay\n"
+        "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
+        "at 1 press Canvas/InstructionPanel/OkButton\n",
+        2, 1280, 720);
     DesktopWindow& win = Gl::get().window;
     for (auto [w, h] : {std::pair{640, 360}, {1600, 900}, {720, 1280}, {1024, 768}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -430,6 +437,111 @@ TEST_F(Desktop, SpritesAreDrawnFilledAndClipped) {
     EXPECT_LT(at(img, 250, 75).r, 80) << "cut off below the clip";
 }
 
+TEST_F(Desktop, PicturesMadeAtRunTimeAreDrawnReplacedAndADamagedOneShowsItsTint) {
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        auto img = std::make_shared<RgbaImage>();
+        img->width = 8;
+        img->height = 4;
+        for (int i = 0; i < 32; ++i) img->pixels.insert(img->pixels.end(), {r, g, b, 255});
+        return img;
+    };
+    auto frame = [](std::shared_ptr<const RgbaImage> picture) {
+        RenderSnapshot s;
+        s.width = 100;
+        s.height = 100;
+        RenderCanvas c;
+        RenderWidget w;
+        w.kind = RenderWidget::Kind::Image;
+        w.path = "HousePromo/Banner";
+        w.rect = {0, 0, 100, 100};
+        w.color = {0.2f, 0.9f, 0.2f};    // the tint, seen only without a picture
+        w.sprite = "promo/picture.png";  // no such sprite in the content
+        w.picture = std::move(picture);
+        c.widgets.push_back(w);
+        s.canvases.push_back(c);
+        return Gl::get().draw(s);
+    };
+    auto orange = solid(230, 120, 30);
+    Pixel p = at(frame(orange), 50, 50);
+    EXPECT_NEAR(p.r, 230 * 0.2, 12) << "the picture under the widget's tint";
+    EXPECT_NEAR(p.g, 120 * 0.9, 12);
+    auto blue = solid(60, 140, 220);
+    p = at(frame(blue), 50, 50);
+    EXPECT_NEAR(p.b, 220 * 0.2, 12) << "a new picture replaces the old one";
+    EXPECT_NEAR(p.g, 140 * 0.9, 12);
+    orange.reset();
+    auto damaged = solid(255, 0, 0);
+    damaged->pixels.resize(10);  // fewer bytes than its size says
+    testing::internal::CaptureStderr();
+    p = at(frame(damaged), 50, 50);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(p.g, 200) << "drawn as its plain tint";
+    EXPECT_LT(p.r, 70);
+    EXPECT_NE(said.find("HousePromo/Banner"), std::string::npos) << said;
+    testing::internal::CaptureStderr();
+    frame(damaged);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
+}
+
+// The screenshot command against a local web server that serves the test ad configuration and
+// its pictures: the menu's exit panel shows the downloaded banner and icon pictures.
+TEST_F(Desktop, ScreenshotDrawsTheDownloadedPromotionPictures) {
+    const auto folder = app::defaultContentDir() / "ads" / "test";
+    httplib::Server server;
+    std::string base;
+    server.Get(R"(/ads/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        if (name.find('/') != std::string::npos || !std::filesystem::is_regular_file(folder / name)) {
+            res.status = 404;
+            return;
+        }
+        std::ifstream in(folder / name, std::ios::binary);
+        std::string body(std::istreambuf_iterator<char>(in), {});
+        if (name.ends_with(".xml"))
+            for (size_t at; (at = body.find("{base}")) != std::string::npos;) body.replace(at, 6, base);
+        res.set_content(body, name.ends_with(".xml") ? "text/xml" : "image/png");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    base = "http://127.0.0.1:" + std::to_string(port) + "/ads/";
+    std::thread listener([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    test::TempDir dir;
+    std::ofstream(dir.path() / "settings.json") << R"({"services": {"adConfigUrl": ")" << base << R"("}})";
+    std::ofstream(dir.path() / "shot.txt")
+        << "at 0 pref int Tutorial 1\nat 0 load MainMenu\nat 3 press Canvas/MainMenuPanel/ExitButton\n";
+    const auto png = dir.path() / "shot.png";
+    const std::string cmd = std::string(PB_PAWBOUND_EXE) + " screenshot --script " +
+                            (dir.path() / "shot.txt").string() + " --at 3.5 --size 640x360 --out " +
+                            png.string() + " --config " + (dir.path() / "settings.json").string() +
+                            " --data-dir " + (dir.path() / "data").string() + " > " +
+                            (dir.path() / "log").string() + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    server.stop();
+    listener.join();
+    ASSERT_EQ(rc, 0);
+    RgbaImage img;
+    std::string error;
+    ASSERT_TRUE(readPng(png, img, &error)) << error;
+    if (const char* keep = std::getenv("PB_TEST_PICTURES"); keep && *keep)
+        std::filesystem::copy_file(png, std::filesystem::path(keep) / "promotion_screenshot.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    // Pixels of the two banner pictures (one is drawn) and of the icon, by their colours.
+    auto count = [&](Pixel want, int fromY) {
+        int n = 0;
+        for (int y = fromY; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const Pixel p = at(img, x, y);
+                if (std::abs(p.r - want.r) < 12 && std::abs(p.g - want.g) < 12 && std::abs(p.b - want.b) < 12)
+                    ++n;
+            }
+        return n;
+    };
+    const int banner = count({230, 120, 30}, img.height * 2 / 3) + count({60, 140, 220}, img.height * 2 / 3);
+    EXPECT_GT(banner, 2000) << "the banner's downloaded picture along the bottom";
+    EXPECT_GT(count({120, 90, 60}, 0), 400) << "the icon's downloaded picture by the exit panel";
+}
+
 TEST_F(Desktop, WheelAndDragScrollTheListUnderThePointer) {
     test::TestWorld world;
     Presenter presenter(world.engine);
@@ -467,8 +579,10 @@ TEST_F(Desktop, WindowTitleIsTheProductName) {
 TEST_F(Desktop, ScreenshotCommandWritesAPictureOfTheAskedSize) {
     test::TempDir dir;
     const auto script = dir.path() / "shot.txt";
-    std::ofstream(script)
-        << "at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n";
+    std::ofstream(script) << "at 0 pref int Tutorial 1\n"
+                             "at 0 load GamePlay\n"
+                             "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
+                             "at 1 press Canvas/InstructionPanel/OkButton\n";
     const auto png = dir.path() / "shot.png";
     const std::string cmd = std::string(PB_PAWBOUND_EXE) + " screenshot --script " + script.string() +
                             " --at 3 --size 320x200 --out " + png.string() + " --data-dir " +

@@ -67,6 +67,7 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
         // A session may play a script too; its lines go into the recording.
         auto played = app::parseScript(
             "at 0 date 2027-01-04\nat 0 pref int Tutorial 1\nat 0 load GamePlay\n"
+            "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
             "at 1 press Canvas/InstructionPanel/OkButton\n",
             "session", error);
         ASSERT_TRUE(played) << error;
@@ -180,8 +181,11 @@ TEST(RecordReplay, AGamepadPlugsInAndPlaysThroughTheInterface) {
     app::SessionRecorder recorder;
     ASSERT_TRUE(recorder.open(dir.path() / "pad.txt", error)) << error;
     auto played = app::parseScript(
-        "at 0 pref int Tutorial 1\nat 0 load GamePlay\nat 1 press Canvas/InstructionPanel/OkButton\n", "pad",
-        error);
+        "at 0 pref int Tutorial 1\n"
+        "at 0 load GamePlay\n"
+        "at 0.5 press Canvas/CutScenePanel/SkipButton\n"
+        "at 1 press Canvas/InstructionPanel/OkButton\n",
+        "pad", error);
     ASSERT_TRUE(played) << error;
     app::HeadlessOptions options;
     options.script = played;

@@ -106,6 +106,9 @@ TEST(SoundManager, TheDogsBiteOnTheVillageBenchSoundsOfWood) {
     };
     rt.scenes().loadScene("GamePlay");
     frames(30);
+    // The first quest opens with the farmer's morning cut scene.
+    ASSERT_TRUE(e.find("Canvas/CutScenePanel/SkipButton")->getComponent<Button>()->press());
+    frames(1);
     ASSERT_TRUE(e.find("Canvas/InstructionPanel/OkButton")->getComponent<Button>()->press());
     frames(30);
     GameObject* bench = e.find("Props/Bench_01");

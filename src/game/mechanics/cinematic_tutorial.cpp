@@ -35,7 +35,11 @@ void CinematicTutorial::Start() {
     qm_ = QuestManager::ins;
     if (!Player && qm_) Player = qm_->Player;
     PrefStore* p = engine().service<PrefStore>();
-    if (p && p->getInt(keys::Guide, 0) == 1) return;
+    if (p && p->getInt(keys::Guide, 0) == 1) {
+        // The goat guide taught the herding already; the quest goes on to its briefing.
+        if (qm_) qm_->tutorialPassed();
+        return;
+    }
     for (auto& b : BtnsToDeactivate) hide(b);
     for (auto& step : Info) {
         hide(step.Obj);

@@ -9,8 +9,8 @@
 //
 // Contract:
 // - It sits on the tutorial panel the quest manager shows to a player who has not had the
-//   tutorial, so Start runs when that panel is first shown; with "Guide" stored as 1 it does
-//   nothing at all.
+//   tutorial, so Start runs when that panel is first shown; with "Guide" stored as 1 it plays
+//   nothing and hands the panel back to the quest manager, which goes on to the briefing.
 // - NextScene is ignored once the guided part has started, and once the shots are over: a
 //   "next" after the last shot changes nothing, however often it comes.
 // - A shot without a character is not played; Cams, TargetPosition and the guide steps may be

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/type_builder.h"
 
@@ -19,6 +20,8 @@ void DeactivateAfterTime::Start() {
 Sequence DeactivateAfterTime::countDown() {
     // A designer value that is no time at all (negative, not a number) switches off at once.
     co_await wait(std::isnan(DeactiveTime) ? 0.0 : std::max(0.0, static_cast<double>(DeactiveTime)));
+    engine().log().event(gameObject().name() + " hidden after its time");
+    // Last: switching the object off ends this sequence.
     gameObject().setActive(false);
 }
 

@@ -19,7 +19,8 @@ void FoodScript::OnTriggerEnter(Collider& other) {
     if (other.gameObject().tag() != "Player") return;
     const PrefStore* p = engine().service<PrefStore>();
     if (p && p->getInt(keys::currentQuest, 0) != 0) return;
-    if (Eat) Eat->play(kClip);
+    // The timeline line lets a headless run see the food stir, which it otherwise only shows as a pose.
+    if (Eat && Eat->play(kClip)) engine().log().event("food stirs: " + gameObject().name());
 }
 
 }  // namespace pb::game

@@ -251,7 +251,7 @@ void QuestManager::loadQuest() {
     engine().time().timeScale = 1;
     SceneControl* scenes = engine().scenes();
     std::string sceneName = scenes ? scenes->activeSceneName() : "";
-    if (currentQuest == quests::kTutorial && readInt(prefs(), keys::Tutorial, 0) != 1 &&
+    if (!tutorialPassed_ && currentQuest == quests::kTutorial && readInt(prefs(), keys::Tutorial, 0) != 1 &&
         sceneName != "CityMode") {
         show(TutorialPnl);
         event("tutorial panel shown");
@@ -286,6 +286,13 @@ void QuestManager::loadQuest() {
     isCompleted = false;
     event(std::string(isInDailyMission ? "daily mission " : "quest ") + std::to_string(currentQuest + 1) +
           " briefing: " + objective);
+}
+
+void QuestManager::tutorialPassed() {
+    hide(TutorialPnl);
+    tutorialPassed_ = true;
+    event("tutorial panel passed: the herding guide is done");
+    loadQuest();
 }
 
 void QuestManager::loadFreeMode() {

@@ -165,6 +165,10 @@ class QuestManager : public Component {
     // --- steps ---
     void StartUpChecks();
     void loadQuest();
+    // The tutorial panel gives way to the quest's briefing: the tutorial on it has nothing left
+    // to teach (the herding was learned with the goat guide), and without this the first quest
+    // would wait on a panel that never ends.
+    void tutorialPassed();
     void loadFreeMode();
     Sequence levelUp(float x);
     void QuestCompleted();
@@ -231,6 +235,7 @@ class QuestManager : public Component {
     void closeCutScene();
 
     int reportedTargets_ = 0;       // the count last put on the timeline
+    bool tutorialPassed_ = false;   // the tutorial panel handed back without playing
     bool cutScenePlaying_ = false;  // from CutSceneController until the hand-back
 };
 

@@ -24,6 +24,7 @@ class Completion {
   public:
     explicit Completion(std::weak_ptr<MainThreadQueue> queue) : state_(std::make_shared<State>()) {
         state_->queue = std::move(queue);
+        if (auto q = state_->queue.lock()) q->expectResult();
     }
 
     // Any thread. Only the first call counts; false for a later one or when the world is gone.
@@ -35,6 +36,7 @@ class Completion {
             state->value = std::move(v);
             state->ready = true;
         });
+        queue->resultDone();
         return true;
     }
 
@@ -44,6 +46,11 @@ class Completion {
 
   private:
     struct State {
+        ~State() {
+            // Dropped without a result: nothing is promised any more.
+            if (!claimed.load())
+                if (auto q = queue.lock()) q->resultDone();
+        }
         std::weak_ptr<MainThreadQueue> queue;
         std::atomic<bool> claimed{false};
         bool ready = false;  // main thread only

@@ -66,17 +66,23 @@ bool Input::getButtonUp(std::string_view name) const {
 }
 
 bool Input::getKey(KeyCode key) const {
-    return now_.keys[static_cast<size_t>(key)];
+    size_t k = static_cast<size_t>(key);
+    return now_.keys[k] && !taken_[k];
 }
 
 bool Input::getKeyDown(KeyCode key) const {
     size_t k = static_cast<size_t>(key);
-    return now_.keys[k] && !before_.keys[k];
+    return now_.keys[k] && !before_.keys[k] && !taken_[k];
 }
 
 bool Input::getKeyUp(KeyCode key) const {
     size_t k = static_cast<size_t>(key);
-    return !now_.keys[k] && before_.keys[k];
+    return !now_.keys[k] && before_.keys[k] && !taken_[k];
+}
+
+void Input::takeKey(KeyCode key) {
+    const size_t k = static_cast<size_t>(key);
+    if (k < taken_.size()) taken_.set(k);
 }
 
 bool Input::getMouseButton(int button) const {
@@ -137,6 +143,8 @@ void Input::beginFrame() {
     before_ = std::move(now_);
     now_ = InputSnapshot{};
     if (source_) source_->sample(now_);
+    // A taken key is free again once the frame that saw it go up (or saw it up) has passed.
+    taken_ &= before_.keys;
     for (auto& [name, value] : now_.axes) axisNames_.insert(name);
     for (const std::string& name : now_.knownButtons) buttonNames_.insert(name);
     for (const std::string& name : now_.buttons) buttonNames_.insert(name);

@@ -13,6 +13,7 @@
 // addButton declare more, and whatever name the source reports becomes known as well. Reading
 // a name nobody declared gives 0 or false and logs one warning for that name.
 // A button also reads as an axis (1 while held), as the movement code reads "Jump".
+#include <bitset>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ class Input : public FrameSystem {
     bool getKey(KeyCode key) const;
     bool getKeyDown(KeyCode key) const;
     bool getKeyUp(KeyCode key) const;
+    // Something in front of the game (an ad on screen) has used `key`: from now until it is
+    // released it reads as neither held, down nor up, so the key that closed the ad does not
+    // also open a panel under it.
+    void takeKey(KeyCode key);
 
     // Pointer buttons 0 (primary), 1 (secondary), 2 (middle); any other reads false.
     bool getMouseButton(int button) const;
@@ -89,6 +94,7 @@ class Input : public FrameSystem {
     mutable std::set<std::string, std::less<>> warned_;
     InputSnapshot now_;
     InputSnapshot before_;
+    std::bitset<kKeyCodeCount> taken_;
     Vec3 pointerPosition_;
     std::vector<Touch> touches_;
     std::vector<Touch> fingersDown_;  // fingers down at the last sample, with their positions

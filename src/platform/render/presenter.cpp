@@ -263,7 +263,12 @@ bool Presenter::walk(GameObject& go, const Mat4& parentWorld, bool parentBlended
             // Each step of order brings the tile a hundredth of a unit nearer a camera on -z.
             const float nudge = -0.01f * static_cast<float>(std::clamp(sr->sortingOrder, -1000, 1000));
             s.objects.push_back({place({0, 0, nudge}, Quat::identity(), {sr->size.x, sr->size.y, 0.02f}),
-                                 "Cube", surface(sr->color), go.layer(), id, false, {}});
+                                 "Cube",
+                                 surface(sr->color),
+                                 go.layer(),
+                                 id,
+                                 false,
+                                 {}});
             drawn = true;
         } else if (auto* cam = exact<Camera>(comp)) {
             RenderCamera rc;
@@ -421,6 +426,7 @@ void Presenter::addCanvas(GameObject& root, const Vec3* worldPosition) {
                     w.alpha *= 0.7f;
                 }
                 w.sprite = img->sprite;
+                w.picture = img->picture;
                 w.fill = img->fillAmount;
                 w.fillMethod = static_cast<RenderWidget::Fill>(img->fillMethod);
                 w.sliced = img->sliced;

@@ -14,6 +14,8 @@
 
 namespace pb {
 
+struct RgbaImage;
+
 struct RenderCamera {
     std::string name;
     Vec3 position;
@@ -98,6 +100,9 @@ struct RenderWidget {
     Vec3 color = Vec3::one();
     float alpha = 1;
     std::string sprite;
+    // Images: a picture made while the game runs (a downloaded promotion), drawn instead of
+    // `sprite`; shared with the component, so a new picture is a new pointer.
+    std::shared_ptr<const RgbaImage> picture;
     float fill = 1;  // images: fill amount; sliders: normalised value
     Fill fillMethod = Fill::Horizontal;
     bool sliced = false;             // images: nine-sliced, corners at `unitScale` pixels a texel

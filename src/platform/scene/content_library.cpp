@@ -126,8 +126,10 @@ bool ContentLibrary::assetExists(const std::string& kind, const std::string& nam
         const AssetKindInfo info = assetKindInfo(k);
         if (kind != info.kind) continue;
         if (!fs::is_directory(root_ / info.folder)) return true;
-        if (!validName(name)) return false;
         if (k == AssetKind::Clip) {
+            // A clip name is only looked up among the controllers' states, never made into a
+            // path, so it may hold what model tools put in take names ("Armature|Idle").
+            if (name.empty() || name.size() > 128) return false;
             if (!clipNames_) {
                 clipNames_.emplace();
                 for (const auto& controller : listNames(info.folder)) {
@@ -143,6 +145,7 @@ bool ContentLibrary::assetExists(const std::string& kind, const std::string& nam
             }
             return clipNames_->count(name) > 0;
         }
+        if (!validName(name)) return false;
         for (const char* ext : info.ext)
             if (ext && fs::is_regular_file(root_ / info.folder / (name + ext))) return true;
         return false;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -200,6 +202,10 @@ void SimulatedAdNetworks::startShowing(SimulatedAdNetwork& n, AdFormat format, A
     br.anchorMax = {1, 1, 0};
     br.sizeDelta = {0, 0, 0};
     backdrop.addComponent<Image>().color = {0.1f, 0.15f, 0.35f};
+    // The ad takes every tap on it, as a network's full-screen view does, so none reaches the
+    // buttons of the screen behind it; the empty text keeps it from wearing a caption.
+    backdrop.addComponent<Button>();
+    backdrop.addComponent<Text>();
     GameObject& title = engine_.createObject("Title", &root.transform());
     auto& tr = title.addComponent<RectTransform>();
     tr.sizeDelta = {900, 80, 0};
@@ -215,6 +221,17 @@ void SimulatedAdNetworks::startShowing(SimulatedAdNetwork& n, AdFormat format, A
     auto& ct = count.addComponent<Text>();
     ct.fontSize = 32;
     ct.color = {1, 0.9f, 0.3f};
+    // The viewer may leave at any moment, as with a network's own close button: a rewarded video
+    // left early is skipped and pays nothing.
+    GameObject& close = engine_.createObject("Close", &root.transform());
+    auto& xr = close.addComponent<RectTransform>();
+    xr.anchorMin = xr.anchorMax = xr.pivot = {1, 1, 0};
+    xr.anchoredPosition = {-20, -20, 0};
+    xr.sizeDelta = {160, 60, 0};
+    close.addComponent<Image>().color = {0.85f, 0.85f, 0.9f};
+    close.addComponent<Button>().addListener([this, mine = Ref<GameObject>(&root)] {
+        if (showing_ && mine && showing_->placeholder.get() == mine.get()) endShowing(AdClose::Skipped);
+    });
     s.placeholder = &root;
     s.countdown = &ct;
     engine_.log().event(std::string("ad shown: ") + n.name() + " " + adFormatName(format));
@@ -260,6 +277,10 @@ void SimulatedAdNetworks::beginFrame() {
             endShowing(AdClose::Failed);
         } else if (now + 1e-9 >= showing_->endsAt) {
             endShowing(AdClose::Completed);
+        } else if (Input* input = engine_.service<Input>(); input && input->getKeyDown(KeyCode::Escape)) {
+            // The back key leaves the ad, and only the ad: nothing under it sees the key.
+            input->takeKey(KeyCode::Escape);
+            endShowing(AdClose::Skipped);
         } else if (showing_->countdown) {
             const int left = static_cast<int>(std::ceil(showing_->endsAt - now));
             showing_->countdown->setText("Closes in " + std::to_string(left) + " s");

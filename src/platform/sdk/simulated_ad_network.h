@@ -2,7 +2,8 @@
 // The game's stand-in ad networks: each loads after a configured delay, fills with a configured
 // rate (and a switch scripts turn off and on), and shows a full-screen placeholder canvas with a
 // countdown, in front of everything, until the countdown ends (Completed) or the viewer closes it
-// (skip) or a failure is configured. Timers run in unscaled time, since ads are shown while the
+// (Skipped: its Close button or the Escape key, which nothing under the ad then sees) or a
+// failure is configured. Timers run in unscaled time, since ads are shown while the
 // game is paused. Callbacks are delivered from this system's step at the start of a frame, never
 // from inside the call that caused them.
 //

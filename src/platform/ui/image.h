@@ -7,6 +7,7 @@
 // stretches the middle (panels and buttons of any size from one small picture); `fillMethod`
 // says which way a partial fill grows (from the left, from the bottom, or clockwise from the top
 // like a cooldown ring); `preserveAspect` fits the sprite inside the rectangle unstretched.
+#include <memory>
 #include <string>
 
 #include "platform/core/asset_ref.h"
@@ -15,11 +16,16 @@
 
 namespace pb {
 
+struct RgbaImage;
+
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial = 2 };
 
 class Image : public Component {
   public:
     SpriteRef sprite;
+    // A picture decoded while the game runs (a downloaded promotion), drawn instead of `sprite`.
+    // Replace the pointer, never the pixels behind it: the renderer keeps one texture a picture.
+    std::shared_ptr<const RgbaImage> picture;
     Vec3 color = Vec3::one();  // linear RGB, 0..1
     float alpha = 1;
     float fillAmount = 1;

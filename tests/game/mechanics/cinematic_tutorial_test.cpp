@@ -233,9 +233,12 @@ TEST(CinematicTutorial, NextDuringAShotEndsItsWaitsBeforeTheNextShot) {
     EXPECT_TRUE(w.cam(1, 0));
 }
 
-TEST(CinematicTutorial, GuideStoredBeforeLeavesTheSceneAsItIs) {
+TEST(CinematicTutorial, GuideStoredBeforePlaysNothingAndGoesOnToTheBriefing) {
     CinematicWorld w(1.0 / 60, 1);
     w.seconds(3);
+    EXPECT_FALSE(w.shown("TutorialPnl")) << "the panel is not left waiting for a tutorial that never plays";
+    EXPECT_TRUE(w.shown("InstructionPanel"));
+    EXPECT_TRUE(w.log().contains("quest 1 briefing"));
     EXPECT_TRUE(w.hidden->activeSelf());
     EXPECT_TRUE(w.qm->MainCanvas->activeSelf());
     EXPECT_FALSE(w.cinematicCam->activeSelf());

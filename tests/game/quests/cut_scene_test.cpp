@@ -321,6 +321,33 @@ TEST(NewerCutScene, SkippingAtTheFirstOrTheLastLineEndsItAndLoadsTheQuest) {
     }
 }
 
+TEST(NewerCutScene, OnTheFirstQuestItComesBeforeTheTutorialOrTheBriefing) {
+    // A new player ("Tutorial" absent) goes on to the tutorial panel, a returning one to the
+    // briefing; the cut scene plays first for both, watched (at either step) or skipped.
+    for (bool returning : {false, true})
+        for (float dt : {0.f, kSteps[0], kSteps[1]}) {
+            const bool skip = dt == 0;
+            SCOPED_TRACE(testing::Message() << (returning ? "returning" : "new") << ", step " << dt);
+            QuestWorld w;
+            if (returning) w.prefs.setInt("Tutorial", 1);
+            NewerScene s;
+            w.start(3, [&](QuestManager& q) { s = newerScene(w, q, 0, false); });
+            EXPECT_TRUE(s.object->activeSelf());
+            EXPECT_FALSE(w.shown("TutorialPnl"));
+            EXPECT_FALSE(briefed(w));
+            const double start = w.engine.time().time - 1.f / 60;  // shown in the first frame
+            if (skip) {
+                w.qm->SkipCutScene();
+            } else {
+                const double ended = runUntil(w, dt, [&] { return !s.object->activeSelf(); });
+                EXPECT_NEAR(ended - start, 3 * 2.65, 2 * dt + 1e-6);
+            }
+            EXPECT_FALSE(s.object->activeSelf());
+            EXPECT_EQ(w.shown("TutorialPnl"), !returning);
+            EXPECT_EQ(briefed(w), returning);
+        }
+}
+
 TEST(NewerCutScene, AtALevelEndItEndsTheQuestInsteadOfReloadingIt) {
     QuestWorld w;
     w.prefs.setInt("Tutorial", 1);

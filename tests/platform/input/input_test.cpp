@@ -96,6 +96,28 @@ TEST(InputEdges, TapIsDownForOneFrameAndUpTheNext) {
     }
 }
 
+TEST(InputEdges, ATakenKeyIsUnseenUntilReleasedThenWorksAgain) {
+    InputWorld w;
+    auto read = [&] {
+        return std::string() + char('0' + w.input.getKeyDown(KeyCode::Escape)) +
+               char('0' + w.input.getKey(KeyCode::Escape)) + char('0' + w.input.getKeyUp(KeyCode::Escape));
+    };
+    std::vector<std::string> seen;
+    w.source.pressKey(KeyCode::Escape);
+    w.frames(1);
+    w.input.takeKey(KeyCode::Escape);  // taken on the frame it went down
+    seen.push_back(read());
+    w.frames(1);
+    seen.push_back(read());
+    w.source.releaseKey(KeyCode::Escape);
+    w.frames(1);
+    seen.push_back(read());  // its release too
+    w.source.pressKey(KeyCode::Escape);
+    w.frames(1);
+    seen.push_back(read());  // a new press is the game's again
+    EXPECT_EQ(seen, (std::vector<std::string>{"000", "000", "000", "110"}));
+}
+
 std::string describe(const Input& in) {
     static const char* kPhase[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
     std::string out;

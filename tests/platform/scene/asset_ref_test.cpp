@@ -37,7 +37,8 @@ class AssetRefs : public ::testing::Test {
         // No content/textures: texture references are not checked yet.
         for (const char* f : {"audio/howl.ogg", "sprites/wolf.png", "models/dog.glb", "models/cat.gltf"})
             std::ofstream(r / f) << "x";
-        std::ofstream(r / "animators/Wolf.json") << R"({"states": [{"name": "bite"}, {"name": "run"}]})";
+        std::ofstream(r / "animators/Wolf.json")
+            << R"({"states": [{"name": "bite"}, {"name": "run"}, {"name": "Wolf|Howl"}]})";
         return r;
     }
     std::vector<std::string> check(const std::string& field, const std::string& value) {
@@ -76,6 +77,10 @@ TEST_F(AssetRefs, PresentFilesPassAndMissingOnesNameFileObjectAndField) {
         {"model", R"("cow")", "no model \"cow\": expected the file content/models/cow.gltf or .glb"},
         {"clip", R"("bite")", ""},
         {"clip", R"("howl")", "TestProps.clip: no clip \"howl\": no state of that name in content/animators"},
+        // A take name as model tools write it is a state name, never a path.
+        {"clip", R"("Wolf|Howl")", ""},
+        {"clip", R"("Wolf|Bite")", "no clip \"Wolf|Bite\""},
+        {"sound", R"("howl|bark")", "no sound \"howl|bark\""},
         {"texture", R"("anything")", ""},  // its folder is not there yet
     };
     for (const Case& c : cases) {

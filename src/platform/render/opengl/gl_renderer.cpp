@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/formats/png_image.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
-#include "platform/formats/png_image.h"
 
 namespace pb {
 
@@ -245,6 +245,8 @@ GlRenderer::~GlRenderer() {
     for (auto& [key, entry] : mapTextures_) glDeleteTextures(1, &entry.second);
     for (auto& [name, sp] : sprites_)
         if (sp.texture) glDeleteTextures(1, &sp.texture);
+    for (auto& [key, p] : pictures_)
+        if (p.sprite.texture) glDeleteTextures(1, &p.sprite.texture);
     font_.reset();
     for (unsigned p : {meshProgram_, shadowProgram_, skyProgram_, uiProgram_})
         if (p) glDeleteProgram(p);
@@ -434,6 +436,53 @@ GlRenderer::Sprite GlRenderer::spriteFor(const std::string& name) {
     return sprites_[name] = sprite;
 }
 
+GlRenderer::Sprite GlRenderer::pictureFor(const std::shared_ptr<const RgbaImage>& image,
+                                          const std::string& where) {
+    auto it = pictures_.find(image.get());
+    // The same address with another owner is a new picture in the memory of a freed one.
+    if (it != pictures_.end() && it->second.image.lock() == image) return it->second.sprite;
+    if (it != pictures_.end()) {
+        if (it->second.sprite.texture) glDeleteTextures(1, &it->second.sprite.texture);
+        pictures_.erase(it);
+    }
+    Picture p{image, {}};
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const bool sound =
+        image->width > 0 && image->height > 0 && image->width <= maxSize && image->height <= maxSize &&
+        image->pixels.size() == static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
+    if (!sound) {
+        std::fprintf(stderr,
+                     "renderer: %s: a picture of %dx%d with %zu bytes cannot be drawn; drawn as its tint\n",
+                     where.c_str(), image->width, image->height, image->pixels.size());
+    } else {
+        glGenTextures(1, &p.sprite.texture);
+        glBindTexture(GL_TEXTURE_2D, p.sprite.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->pixels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        p.sprite.width = image->width;
+        p.sprite.height = image->height;
+    }
+    return (pictures_[image.get()] = std::move(p)).sprite;
+}
+
+void GlRenderer::dropUnusedPictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!it->second.image.expired()) {
+            ++it;
+            continue;
+        }
+        if (it->second.sprite.texture) glDeleteTextures(1, &it->second.sprite.texture);
+        it = pictures_.erase(it);
+    }
+}
+
 unsigned GlRenderer::mapTextureFor(const RenderTerrain& t) {
     if (!t.heights || t.resolution < 2) return 0;
     auto& entry = mapTextures_[t.heights.get()];
@@ -586,6 +635,7 @@ void GlRenderer::drawSky(const RenderSnapshot& s, int width, int height) {
 
 void GlRenderer::render(const RenderSnapshot& s, int width, int height) {
     stats_ = {};
+    dropUnusedPictures();
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glDisable(GL_CULL_FACE);
@@ -781,7 +831,7 @@ void GlRenderer::drawInterface(const RenderSnapshot& s, int width, int height) {
             }
             switch (w.kind) {
                 case RenderWidget::Kind::Image: {
-                    const Sprite sp = spriteFor(w.sprite);
+                    const Sprite sp = w.picture ? pictureFor(w.picture, w.path) : spriteFor(w.sprite);
                     GuiRect r = w.rect;
                     if (w.preserveAspect && sp.texture && sp.width > 0 && sp.height > 0 && r.height > 0) {
                         const float want = static_cast<float>(sp.width) / static_cast<float>(sp.height);

@@ -69,6 +69,11 @@ class GlRenderer {
         int width = 0, height = 0;
     };
     Sprite spriteFor(const std::string& name);
+    // The texture of a picture made at run time, uploaded the first time it is drawn; one whose
+    // size and pixels disagree is said once on stderr (naming `where`) and drawn as its tint.
+    Sprite pictureFor(const std::shared_ptr<const RgbaImage>& picture, const std::string& where);
+    // Textures of pictures nothing holds any more (a replaced promotion) are freed.
+    void dropUnusedPictures();
     // The terrain from above as a picture, coloured as it is drawn; remade when its data changes.
     unsigned mapTextureFor(const RenderTerrain& terrain);
     void drawScene(const RenderSnapshot& s, bool shadowPass, const float* viewProj,
@@ -88,6 +93,11 @@ class GlRenderer {
     std::unordered_map<const void*, std::pair<uint64_t, Mesh>> terrainMeshes_;
     std::map<std::string, unsigned> textures_;
     std::map<std::string, Sprite> sprites_;
+    struct Picture {
+        std::weak_ptr<const RgbaImage> image;
+        Sprite sprite;
+    };
+    std::unordered_map<const RgbaImage*, Picture> pictures_;
     std::unordered_map<const void*, std::pair<uint64_t, unsigned>> mapTextures_;
     std::unique_ptr<FontAtlas> font_;
     Stats stats_;
