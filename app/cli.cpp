@@ -587,7 +587,7 @@ int runCommands(int argc, char** argv) {
         StopSignals stopSignals;
         desktop.vsync = !noVsync;
         if (window) {
-            runtime.playerOptions().useFolder(configFolder());
+            runtime.playerOptions().useFolder(configFolder(), runtime.saver());
             const PlayerSettings& settings = runtime.playerOptions().settings();
             if (!widthOption->count()) desktop.width = settings.width;
             if (!heightOption->count()) desktop.height = settings.height;

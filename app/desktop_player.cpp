@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "game/quests/quest_manager.h"
+#include "platform/core/field_format.h"
 #include "platform/core/frame_stages.h"
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/desktop_window.h"
@@ -40,13 +41,6 @@ std::string productName(const ContentLibrary& content) {
     return "Pawbound";
 }
 
-bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y) {
-    const RenderWidget* w = snapshot.buttonAt(x, y);
-    GameObject* go = w ? engine.find(w->path) : nullptr;
-    Button* b = go ? go->getComponent<Button>() : nullptr;
-    return b && b->press();
-}
-
 bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, float dx, float dy,
               SessionRecorder* recorder) {
     const RenderWidget* w = snapshot.scrollViewAt(x, y);
@@ -60,6 +54,28 @@ bool scrollAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y, 
     if (recorder) recorder->scroll(engine.time().unscaledTime, w->path, nx, ny);
     view->scrollBy(nx, ny);
     return true;
+}
+
+std::string pointerEvent(Engine& engine, const RenderSnapshot& snapshot, PressGesture& gesture,
+                         const DesktopWindow::Events::Pointer& p, SessionRecorder* recorder) {
+    using Kind = DesktopWindow::Events::Pointer::Kind;
+    auto buttonPath = [&] {
+        const RenderWidget* w = snapshot.buttonAt(p.x, p.y);
+        return w ? w->path : std::string{};
+    };
+    switch (p.kind) {
+        case Kind::Down:
+            gesture.down(p.x, p.y, buttonPath());
+            return {};
+        case Kind::Move: {
+            const PressGesture::Move m = gesture.move(p.x, p.y);
+            if (m.dx != 0 || m.dy != 0) scrollAt(engine, snapshot, p.x, p.y, -m.dx, -m.dy, recorder);
+            return {};
+        }
+        case Kind::Up:
+            return gesture.up(buttonPath());
+    }
+    return {};
 }
 
 namespace {
@@ -105,12 +121,23 @@ class WindowDriver : public FrameDriver {
         DesktopWindow::Events ev = window_.poll();
         if (ev.quit) return false;
         // A hidden pointer turns the camera; it clicks nothing until Pause frees it.
-        if (!window_.relativePointer())
-            for (auto [x, y] : ev.clicks) click(x, y);
-        if (!ev.clicks.empty()) pointerFreed_ = false;
-        // Dragging a list moves it with the pointer; the wheel moves it a step a notch.
-        for (const auto& d : ev.drags)
-            scrollAt(rt_.engine(), presenter_.snapshot(), d.x, d.y, -d.dx, -d.dy, desktop_.recorder);
+        // A button presses when the pointer comes up over it; dragging a list moves it with the
+        // pointer instead. The wheel moves it a step a notch.
+        gesture_.setThreshold(kDragThreshold * window_.pixelsPerUnit());
+        // A click (not the end of a drag) takes a pointer the Pause key freed back for the camera,
+        // once it has pressed what it came up over.
+        bool clicked = false;
+        for (const auto& p : ev.pointer) {
+            if (p.kind == DesktopWindow::Events::Pointer::Kind::Up && !gesture_.dragging()) clicked = true;
+            if (window_.relativePointer()) {
+                gesture_.cancel();
+                continue;
+            }
+            const std::string path =
+                pointerEvent(rt_.engine(), presenter_.snapshot(), gesture_, p, desktop_.recorder);
+            if (!path.empty()) pressObject(rt_.engine().find(path));
+        }
+        if (clicked) pointerFreed_ = false;
         for (const auto& wl : ev.wheels)
             scrollAt(rt_.engine(), presenter_.snapshot(), wl.x, wl.y, wl.dx * kWheelStep, -wl.dy * kWheelStep,
                      desktop_.recorder);
@@ -133,6 +160,7 @@ class WindowDriver : public FrameDriver {
             // Paused: no frame runs and no time passes until the window has the focus again.
             rt_.engine().log().event("paused: the window lost the focus");
             device_.releaseAll();
+            gesture_.cancel();
             while (!window_.focused()) {
                 window_.waitForEvent(100);
                 if (window_.poll().quit) return false;
@@ -302,11 +330,6 @@ class WindowDriver : public FrameDriver {
         }
     }
 
-    void click(float x, float y) {
-        const RenderWidget* w = presenter_.snapshot().buttonAt(x, y);
-        if (w) pressObject(rt_.engine().find(w->path));
-    }
-
     static float smooth(float was, float now) { return was == 0 ? now : was * 0.9f + now * 0.1f; }
 
     // The developer overlay: frame times, the world's size, the quest, and an object inspector.
@@ -358,10 +381,29 @@ class WindowDriver : public FrameDriver {
             ImGui::Text("position %.2f %.2f %.2f", p.x, p.y, p.z);
             bool active = go->activeSelf();
             if (ImGui::Checkbox("active", &active)) go->setActive(active);
+            // Each component with its designer fields as they stand now, read-only.
             for (const auto& c : go->components()) {
                 bool on = c->enabled();
                 ImGui::PushID(c.get());
-                if (ImGui::Checkbox(c->type().name.c_str(), &on)) c->setEnabled(on);
+                if (ImGui::Checkbox("##on", &on)) c->setEnabled(on);
+                ImGui::SameLine();
+                if (ImGui::TreeNodeEx(c->type().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+                    const auto fields = field_format::fieldValues(*c);
+                    if (fields.empty()) ImGui::TextDisabled("no fields");
+                    if (!fields.empty() &&
+                        ImGui::BeginTable("fields", 2,
+                                          ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
+                        for (const auto& f : fields) {
+                            ImGui::TableNextRow();
+                            ImGui::TableNextColumn();
+                            ImGui::TextUnformatted(f.name.c_str());
+                            ImGui::TableNextColumn();
+                            ImGui::TextWrapped("%s", f.value.c_str());
+                        }
+                        ImGui::EndTable();
+                    }
+                    ImGui::TreePop();
+                }
                 ImGui::PopID();
             }
             ImGui::End();
@@ -391,6 +433,9 @@ class WindowDriver : public FrameDriver {
     DeviceInput device_;
     std::string focus_;  // the path of the button the d-pad walked to
     bool pointerFreed_ = false;
+    // Window pixels a press may wander before it is a drag (more on a high-density screen).
+    static constexpr float kDragThreshold = 10;
+    PressGesture gesture_;
     Clock::time_point last_{};
     Clock::time_point logicStart_{};
     bool started_ = false;

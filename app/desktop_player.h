@@ -10,6 +10,8 @@
 #include "app/headless_player.h"
 #include "app/runtime.h"
 #include "app/session_recorder.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/input/press_gesture.h"
 #include "platform/render/render_snapshot.h"
 
 namespace pb::app {
@@ -34,9 +36,12 @@ struct DesktopOptions {
 // The product name from the project settings, for the window title.
 std::string productName(const ContentLibrary& content);
 
-// A mouse click at screen pixels (top left) of the picture `snapshot`: presses the topmost usable
-// button there through the same press a script's "press" makes. True when a button took it.
-bool clickAt(Engine& engine, const RenderSnapshot& snapshot, float x, float y);
+// One left-button event of the window over the picture `snapshot`, fed to `gesture`: returns the
+// path of the button to press when the pointer comes up over the button it went down on, else
+// empty. Once the pointer has moved past the gesture's threshold it presses nothing and scrolls
+// the scroll view under it (recorded when `recorder` is given).
+std::string pointerEvent(Engine& engine, const RenderSnapshot& snapshot, PressGesture& gesture,
+                         const DesktopWindow::Events::Pointer& p, SessionRecorder* recorder = nullptr);
 
 // Scrolls the topmost scroll view under screen pixels (x, y) of `snapshot` by `dx`, `dy` pixels
 // of its content (dy down the screen shows what is further down). True when a scroll view was

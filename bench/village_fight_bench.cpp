@@ -199,7 +199,7 @@ bool prepare(benchmark::State& state, VillageFight& f, int wolves) {
 struct Block {
     std::vector<double> frameMs, crowdMs;        // wall clock
     std::vector<double> frameCpuMs, crowdCpuMs;  // the thread's CPU time
-    double wolves = 0, wounded = 0;
+    double wolves = 0, wounded = 0, running = 0;
 };
 
 Block timeBlock(VillageFight& f, int frames, int64_t first = 0,
@@ -227,9 +227,11 @@ Block timeBlock(VillageFight& f, int frames, int64_t first = 0,
         if (perFrame) perFrame(frameMs);
         b.wolves += static_cast<double>(f.liveWolves().size());
         b.wounded += f.wounded();
+        b.running += f.running();
     }
     b.wolves /= frames;
     b.wounded /= frames;
+    b.running /= frames;
     return b;
 }
 
@@ -255,6 +257,7 @@ void BM_VillageFight(benchmark::State& state) {
         all.crowdCpuMs.push_back(b.crowdCpuMs[0]);
         all.wolves += b.wolves;
         all.wounded += b.wounded;
+        all.running += b.running;
     }
     f.engine().setFrameStages(nullptr);
     const auto frames = static_cast<double>(state.iterations());
@@ -266,6 +269,7 @@ void BM_VillageFight(benchmark::State& state) {
     state.counters["cpu_crowd_ratio"] = median(all.frameCpuMs) / median(all.crowdCpuMs);
     state.counters["enemies"] = all.wolves / frames;
     state.counters["wounded"] = all.wounded / frames;
+    state.counters["running"] = all.running / frames;
     state.counters["chasing"] = f.chasing();
     for (size_t s = 0; s < pb::kFrameStageCount; ++s) {
         const auto stage = static_cast<pb::FrameStage>(s);
@@ -287,7 +291,7 @@ void BM_VillageFightGrowth(benchmark::State& state) {
     constexpr int kFrames = 20;
     VillageFight& f = sharedFight();
     std::array<std::vector<double>, kLevels.size()> ms, crowd, cpu, crowdCpu;
-    std::array<double, kLevels.size()> wolves{}, hurt{};
+    std::array<double, kLevels.size()> wolves{}, hurt{}, running{};
     for (auto _ : state) {
         double total = 0;
         for (size_t k = 0; k < kLevels.size(); ++k) {
@@ -299,27 +303,36 @@ void BM_VillageFightGrowth(benchmark::State& state) {
             crowdCpu[k].push_back(median(b.crowdCpuMs));
             wolves[k] += b.wolves;
             hurt[k] += b.wounded;
+            running[k] += b.running;
             total += ms[k].back() * kFrames;
         }
         state.SetIterationTime(total * 1e-3);
     }
     if (!f.questGoesOn()) state.SkipWithError("the quest ended during the run");
     const auto rounds = static_cast<double>(state.iterations());
-    std::array<double, kLevels.size()> m{}, mc{};
+    std::array<double, kLevels.size()> m{}, mc{}, cc{};
     for (size_t k = 0; k < kLevels.size(); ++k) {
         const std::string level = std::to_string(kLevels[k]);
         m[k] = median(ms[k]);
         mc[k] = median(cpu[k]);
+        cc[k] = median(crowdCpu[k]);
+        running[k] /= rounds;
         state.counters["cpu_ms_" + level] = mc[k];
-        state.counters["cpu_crowd_ratio_" + level] = mc[k] / median(crowdCpu[k]);
+        state.counters["cpu_crowd_ratio_" + level] = mc[k] / cc[k];
         state.counters["ms_" + level] = m[k];
         state.counters["crowd_ms_" + level] = median(crowd[k]);
         state.counters["crowd_ratio_" + level] = m[k] / median(crowd[k]);
         state.counters["enemies_" + level] = wolves[k] / rounds;
         state.counters["wounded_" + level] = hurt[k] / rounds;
+        state.counters["running_" + level] = running[k];
     }
     state.counters["growth_50_to_500_per_enemy"] = (m[3] / kLevels[3]) / (m[0] / kLevels[0]);
     state.counters["cpu_growth_50_to_500_per_enemy"] = (mc[3] / kLevels[3]) / (mc[0] / kLevels[0]);
+    // What the per-wolf growth is made of: a wolf biting moves nothing, and the share of wolves
+    // running (each moving its controller every frame) rises with the crowd; and the raw crowd's
+    // own cost per agent, which grows with the neighbours each agent has to avoid.
+    state.counters["cpu_growth_50_to_500_per_running_enemy"] = (mc[3] / running[3]) / (mc[0] / running[0]);
+    state.counters["cpu_crowd_growth_50_to_500_per_agent"] = (cc[3] / kLevels[3]) / (cc[0] / kLevels[0]);
     state.counters["ms_per_added_enemy"] = (m[3] - m[0]) / (kLevels[3] - kLevels[0]);
 }
 BENCHMARK(BM_VillageFightGrowth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -126,6 +126,17 @@ class VillageFight {
         return n;
     }
 
+    // How many live wolves are running at their target now: each of them moves its controller
+    // this frame, where a wolf biting (or waiting to bite) moves nothing.
+    int running() {
+        int n = 0;
+        for (GameObject* go : liveWolves())
+            if (auto* ai = go->getComponent<AIsetC>();
+                ai && ai->followTarget && ai->followState == AIsetC::AIState::Moving)
+                ++n;
+        return n;
+    }
+
     // How many live wolves are hurt: a hurt wolf searches far wider for its attacker.
     int wounded() {
         int n = 0;

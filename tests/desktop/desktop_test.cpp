@@ -187,36 +187,111 @@ struct ButtonWorld {
     }
 };
 
-TEST_F(Desktop, MouseClickOnAButtonFiresIt) {
+// Left-button events as SDL hands them to the window, at window pixels.
+void pushMouse(DesktopWindow& win, Uint32 type, int x, int y, int dx = 0, int dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(win.handle());
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.windowID = SDL_GetWindowID(win.handle());
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+// Polls the window and passes its pointer events on as the player's window does; the presses made.
+int pointerEvents(DesktopWindow& win, Engine& engine, const RenderSnapshot& snapshot, PressGesture& gesture) {
+    int pressed = 0;
+    for (const auto& p : win.poll().pointer) {
+        const std::string path = app::pointerEvent(engine, snapshot, gesture, p);
+        GameObject* go = path.empty() ? nullptr : engine.find(path);
+        Button* b = go ? go->getComponent<Button>() : nullptr;
+        pressed += b && b->press() ? 1 : 0;
+    }
+    return pressed;
+}
+
+TEST_F(Desktop, MouseClickOnAButtonFiresItOnRelease) {
     ButtonWorld w;
     DesktopWindow& win = Gl::get().window;
     win.poll();
     w.presenter.setScreenSize(win.width(), win.height());
     w.world.frames(1);
-    auto click = [&](int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
-        e.button.windowID = SDL_GetWindowID(win.handle());
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-        int taken = 0;
-        for (auto [cx, cy] : win.poll().clicks)
-            taken += app::clickAt(w.world.engine, w.presenter.snapshot(), cx, cy) ? 1 : 0;
-        return taken;
-    };
+    PressGesture gesture;
+    auto events = [&] { return pointerEvents(win, w.world.engine, w.presenter.snapshot(), gesture); };
     const int cx = win.width() / 2, cy = win.height() / 2;
-    EXPECT_EQ(click(cx, cy), 1);
-    EXPECT_EQ(w.presses, 1);
-    EXPECT_EQ(click(2, 2), 0) << "a click beside every button presses nothing";
+    pushMouse(win, SDL_MOUSEBUTTONDOWN, cx, cy);
+    EXPECT_EQ(events(), 0) << "nothing happens while the button is held";
+    EXPECT_EQ(w.presses, 0);
+    pushMouse(win, SDL_MOUSEBUTTONUP, cx + 3, cy);
+    EXPECT_EQ(events(), 1) << "released over the same button";
     EXPECT_EQ(w.presses, 1);
     EXPECT_TRUE(w.world.log().containsEvent("pressed Canvas/Go"));
+
+    pushMouse(win, SDL_MOUSEBUTTONDOWN, cx, cy);
+    pushMouse(win, SDL_MOUSEBUTTONUP, 2, 2);
+    EXPECT_EQ(events(), 0) << "slid off the button before letting go";
+    pushMouse(win, SDL_MOUSEBUTTONDOWN, 2, 2);
+    pushMouse(win, SDL_MOUSEBUTTONUP, 2, 2);
+    EXPECT_EQ(events(), 0) << "a click beside every button presses nothing";
+    EXPECT_EQ(w.presses, 1);
+
     w.canvas->transform().find("Go")->gameObject().getComponent<Button>()->interactable = false;
     w.world.frames(1);
-    EXPECT_EQ(click(cx, cy), 0) << "an unusable button takes no click";
-    EXPECT_EQ(w.presses, 1);
+    pushMouse(win, SDL_MOUSEBUTTONDOWN, cx, cy);
+    pushMouse(win, SDL_MOUSEBUTTONUP, cx, cy);
+    EXPECT_EQ(events(), 0) << "an unusable button takes no click";
+}
+
+TEST_F(Desktop, DragStartingOnAListButtonScrollsInsteadOfPressing) {
+    test::TestWorld world;
+    Presenter presenter(world.engine);
+    GameObject& canvas = world.make<Canvas>("Canvas");
+    GameObject& view = world.make<RectTransform, ScrollRect>("View", &canvas.transform());
+    view.getComponent<RectTransform>()->sizeDelta = {300, 200, 0};
+    GameObject& content = world.make<RectTransform>("Content", &view.transform());
+    content.getComponent<RectTransform>()->sizeDelta = {300, 800, 0};
+    // A row filling the list, so every drag starts on a button.
+    GameObject& row = world.make<RectTransform, Button>("Row", &content.transform());
+    row.getComponent<RectTransform>()->anchorMin = {0, 0, 0};
+    row.getComponent<RectTransform>()->anchorMax = {1, 1, 0};
+    int presses = 0;
+    row.getComponent<Button>()->addListener([&] { ++presses; });
+    auto& scroll = *view.getComponent<ScrollRect>();
+    scroll.content = &content;
+    DesktopWindow& win = Gl::get().window;
+    win.poll();
+    presenter.setScreenSize(win.width(), win.height());
+    world.frames(1);
+    PressGesture gesture(10);
+    auto events = [&] { return pointerEvents(win, world.engine, presenter.snapshot(), gesture); };
+    const int cx = win.width() / 2, cy = win.height() / 2;
+    const float before = scroll.normalizedPosition;
+
+    pushMouse(win, SDL_MOUSEBUTTONDOWN, cx, cy);
+    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 6, 0, -6);
+    EXPECT_EQ(events(), 0);
+    EXPECT_FLOAT_EQ(scroll.normalizedPosition, before) << "a wobble under the threshold scrolls nothing";
+    pushMouse(win, SDL_MOUSEBUTTONUP, cx, cy - 6);
+    EXPECT_EQ(events(), 1) << "and still presses";
+
+    pushMouse(win, SDL_MOUSEBUTTONDOWN, cx, cy);
+    // Small steps, so the pointer stays over the list at any window size.
+    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 14, 0, -14);
+    pushMouse(win, SDL_MOUSEMOTION, cx, cy - 28, 0, -14);
+    pushMouse(win, SDL_MOUSEBUTTONUP, cx, cy - 28);
+    EXPECT_EQ(events(), 0) << "the drag cancelled the press";
+    EXPECT_EQ(presses, 1);
+    EXPECT_NE(scroll.normalizedPosition, before) << "and moved the list with the pointer";
 }
 
 TEST_F(Desktop, ResizedWindowKeepsTheInterfaceInside) {

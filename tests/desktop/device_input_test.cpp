@@ -9,6 +9,7 @@
 #include "app/session_recorder.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input_source.h"
+#include "platform/storage/file_saver.h"
 #include "platform/storage/player_options.h"
 #include "test_world.h"
 
@@ -45,7 +46,7 @@ SDL_Event mouseMotion(int x, int y, int dx, int dy) {
 // A world whose input comes from the devices, as the desktop wires it.
 struct DeviceWorld {
     explicit DeviceWorld(const std::filesystem::path* folder = nullptr) {
-        if (folder) options.useFolder(*folder);
+        if (folder) options.useFolder(*folder, saver);
     }
     void feed(const SDL_Event& e) { device.handle(e); }
     // One frame: the devices' changes go to the source, as script lines too, then the frame runs.
@@ -66,6 +67,7 @@ struct DeviceWorld {
     ScriptedInputSource source;
     Input input{world.engine, &source};
     AudioMix mix;
+    FileSaver saver{world.engine};
     PlayerOptions options{world.log(), mix};
     DeviceInput device{options};
     std::vector<std::string> lines;

@@ -12,6 +12,7 @@
 #include "app/runtime.h"
 #include "app/session_recorder.h"
 #include "game/quests/quest_manager.h"
+#include "platform/render/presenter.h"
 #include "test_world.h"
 
 namespace pb {
@@ -169,6 +170,115 @@ TEST(RecordReplay, ADesktopSessionReplaysHeadlessToTheSameTimeline) {
     EXPECT_GT((liveDog - dogBefore).length(), 1) << "the keys walked the dog";
     EXPECT_NEAR(replayDog.x, liveDog.x, 1e-4);
     EXPECT_NEAR(replayDog.z, liveDog.z, 1e-4);
+}
+
+// The middle of a button in the latest picture, in window pixels (the hidden window's drawable
+// pixels are its own).
+std::pair<int, int> buttonCentre(app::Runtime& rt, const std::string& path) {
+    if (const Presenter* p = rt.engine().service<Presenter>())
+        for (const RenderCanvas& c : p->snapshot().canvases)
+            for (const RenderWidget& w : c.widgets)
+                if (w.kind == RenderWidget::Kind::Button && w.path == path)
+                    return {static_cast<int>(w.rect.x + w.rect.width / 2),
+                            static_cast<int>(w.rect.y + w.rect.height / 2)};
+    return {-1, -1};
+}
+
+void mouse(Uint32 type, std::pair<int, int> at, int dy = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = at.first;
+        e.motion.y = at.second;
+        e.motion.yrel = dy;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = at.first;
+        e.button.y = at.second;
+    }
+    push(e);
+}
+
+TEST(RecordReplay, AClickPressesOnReleaseAndADragPressesNothingLiveAndReplayed) {
+    test::TempDir dir;
+    const auto file = dir.path() / "session.txt";
+    std::string error;
+    std::string live;
+    {
+        app::Runtime rt(runtimeOptions(dir.path() / "live"));
+        app::SessionRecorder recorder;
+        ASSERT_TRUE(recorder.open(file, error)) << error;
+        auto played = app::parseScript("at 0 pref int Tutorial 1\n", "session", error);
+        ASSERT_TRUE(played) << error;
+        recorder.start(5, "MainMenu", *played);
+        app::HeadlessOptions options;
+        options.script = played;
+        options.seconds = 1.5;
+        options.startScene = "MainMenu";
+        app::DesktopOptions desktop;
+        desktop.hidden = true;
+        desktop.vsync = false;
+        desktop.frameCap = 0;
+        desktop.fixedStep = true;
+        desktop.recorder = &recorder;
+        int frame = 0;
+        std::pair<int, int> shop, next;
+        desktop.feedEvents = [&](double) {
+            switch (++frame) {
+                case 20:
+                    shop = buttonCentre(rt, "Canvas/MainMenuPanel/ShopButton");
+                    mouse(SDL_MOUSEBUTTONDOWN, shop);
+                    break;
+                case 24:
+                    mouse(SDL_MOUSEBUTTONUP, shop);
+                    break;
+                case 40:
+                    // Down on the shop's next-dog button, dragged away and back, let go over it.
+                    next = buttonCentre(rt, "Canvas/Shop/CharacterPanel/Next");
+                    mouse(SDL_MOUSEBUTTONDOWN, next);
+                    break;
+                case 41:
+                    mouse(SDL_MOUSEMOTION, {next.first, next.second + 80}, 80);
+                    break;
+                case 42:
+                    mouse(SDL_MOUSEMOTION, next, -80);
+                    break;
+                case 44:
+                    mouse(SDL_MOUSEBUTTONUP, next);
+                    break;
+                default:
+                    break;
+            }
+        };
+        std::ostringstream out, err;
+        ASSERT_EQ(app::runDesktop(rt, options, desktop, out, err), 0) << err.str() << out.str();
+        ASSERT_TRUE(recorder.finish(rt.engine().time().unscaledTime, error)) << error;
+        live = out.str();
+        ASSERT_NE(shop.first, -1) << "the menu's shop button is drawn";
+        ASSERT_NE(next.first, -1) << "the shop's next button is drawn";
+    }
+    EXPECT_NE(live.find("pressed Canvas/MainMenuPanel/ShopButton"), std::string::npos) << live;
+    EXPECT_EQ(live.find("pressed Canvas/Shop/CharacterPanel/Next"), std::string::npos) << live;
+    std::ifstream in(file);
+    std::stringstream recorded;
+    recorded << in.rdbuf();
+    // The press is recorded when the button took it: on the release, the 24th frame.
+    EXPECT_NE(recorded.str().find("at 0.383333 press Canvas/MainMenuPanel/ShopButton"), std::string::npos)
+        << recorded.str();
+    EXPECT_EQ(recorded.str().find("press Canvas/Shop/CharacterPanel/Next"), std::string::npos)
+        << recorded.str();
+
+    auto script = app::loadScript(file, error);
+    ASSERT_TRUE(script) << error;
+    app::Runtime replay(runtimeOptions(dir.path() / "replay"));
+    app::HeadlessOptions options;
+    options.script = script;
+    options.startScene = *script->start("scene");
+    std::ostringstream out;
+    ASSERT_EQ(app::runHeadless(replay, options, out), 0) << out.str();
+    EXPECT_EQ(timeline(out.str()), timeline(live));
 }
 
 // A gamepad plugged in during play: start pauses through the pause button,

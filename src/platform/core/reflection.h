@@ -54,6 +54,8 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, DecodeContext&)> decode;
     std::function<void(const Component&, Component&, RemapContext&)> copy;
+    // The field's value on a component as one line of text (field_format.h).
+    std::function<std::string(const Component&)> format;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String, Object, Vector };

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/field_format.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
@@ -191,6 +192,7 @@ struct StructInfo {
         std::string name;
         std::function<void(S&, const nlohmann::json&, DecodeContext&)> decode;
         std::function<void(S&, RemapContext&)> remap;
+        std::function<std::string(const S&)> format;
     };
     static std::vector<Field>& fields() {
         static std::vector<Field> f;
@@ -212,7 +214,8 @@ class StructBuilder {
              [member](S& s, const nlohmann::json& j, DecodeContext& ctx) {
                  FieldCodec<M>::decode(j, s.*member, ctx);
              },
-             [member](S& s, RemapContext& ctx) { FieldCodec<M>::remap(s.*member, ctx); }});
+             [member](S& s, RemapContext& ctx) { FieldCodec<M>::remap(s.*member, ctx); },
+             [member](const S& s) { return field_format::format(s.*member); }});
         return *this;
     }
 };
@@ -308,6 +311,10 @@ class TypeBuilder {
                                        M& out = static_cast<T&>(dst).*member;
                                        out = static_cast<const T&>(src).*member;
                                        FieldCodec<M>::remap(out, ctx);
+                                   },
+                                   [member](const Component& c) {
+                                       return field_format::cut(
+                                           field_format::format(static_cast<const T&>(c).*member));
                                    }});
         return *this;
     }

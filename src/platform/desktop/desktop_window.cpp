@@ -71,9 +71,13 @@ void DesktopWindow::handle(const void* raw, Events& out) {
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                out.clicks.push_back(
-                    toDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                const auto [x, y] =
+                    toDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                using K = Events::Pointer::Kind;
+                out.pointer.push_back({{x, y, 0, 0}, e.type == SDL_MOUSEBUTTONDOWN ? K::Down : K::Up});
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.state & SDL_BUTTON_LMASK) {
@@ -81,7 +85,7 @@ void DesktopWindow::handle(const void* raw, Events& out) {
                     toDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 const auto [dx, dy] =
                     toDrawable(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-                out.drags.push_back({x, y, dx, dy});
+                out.pointer.push_back({{x, y, dx, dy}, Events::Pointer::Kind::Move});
             }
             break;
         case SDL_MOUSEWHEEL: {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's window on a Linux desktop (SDL2) with an OpenGL 3.3 core context. It handles what
 // belongs to the window itself: F11 toggles fullscreen, a lost focus is reported so play can
-// pause, a resize changes drawableSize. Mouse clicks, wheel turns and drags with the left button
-// held are handed out in drawable pixels from the top left.
+// pause, a resize changes drawableSize. The left button's downs, moves while held and ups (a
+// finger's too, as SDL passes touches on as the mouse), and wheel turns are handed out in
+// drawable pixels from the top left.
 // Headless runs never open one.
 #include <functional>
 #include <string>
@@ -25,13 +26,16 @@ class DesktopWindow {
     struct Events {
         bool quit = false;
         bool resized = false;
-        std::vector<std::pair<float, float>> clicks;  // left button presses
         struct Move {
             float x, y;    // where the pointer is
             float dx, dy;  // drags: pixels moved (y down); wheels: notches turned (y away from you)
         };
         std::vector<Move> wheels;
-        std::vector<Move> drags;
+        // The left button in the order it happened: down, moves while held (with dx, dy), up.
+        struct Pointer : Move {
+            enum class Kind { Down, Move, Up } kind;
+        };
+        std::vector<Pointer> pointer;
         // Where the pointer is, in drawable pixels from the bottom left, and whether the left
         // button is held, as the input layer reads them.
         float pointerX = 0, pointerY = 0;

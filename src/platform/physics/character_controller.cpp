@@ -1,8 +1,10 @@
 #include "platform/physics/character_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider_fields.h"
@@ -42,6 +44,8 @@ constexpr float kStepPlay = 0.01f;
 // Stopping skinWidth clear of a surface met at a slant needs a longer stop along the motion;
 // below this slant the stop stays bounded and sliding takes over.
 constexpr float kMinSlant = 0.2f;
+// Beyond a move's own reach, the room its box of nearby leaves leaves for pushes out of overlaps.
+constexpr float kNearSlack = 0.1f;
 
 // How far to go along `dir` towards a surface met after `hitDistance`, to stay `skin` clear of it.
 float approach(const SweepHit& s, const Vec3& dir, float skin, float limit) {
@@ -90,6 +94,134 @@ void sweptBox(const UprightCapsule& a, const Vec3& b, Vec3& lo, Vec3& hi) {
     hi = {std::max(a.center.x, b.x) + a.radius, std::max(a.center.y, b.y) + reachY,
           std::max(a.center.z, b.z) + a.radius};
 }
+
+// A move's sweeps and overlap probes all stay near where it starts, and the broadphase does not
+// change while it runs (the controller's own box is brought up to date only once it is done). So
+// one walk of Bullet's two trees with a box round the whole move finds every leaf any of its
+// queries can meet, in the depth-first order of Bullet's own walks. A leaf's box lies inside its
+// parents' boxes, so it passes a walk's test whenever it does itself; a query then takes from the
+// list, in order, the leaves that pass its own test, which are the very leaves Bullet's walk of
+// the trees would reach, and treats each as Bullet's callbacks do. In a crowd this spares the
+// repeated descents through hundreds of leaves. A query that reaches outside the box goes to
+// Bullet's walk.
+class NearLeaves {
+  public:
+    NearLeaves(PhysicsWorld::Impl& impl, const btVector3& lo, const btVector3& hi)
+        : impl_(impl), lo_(lo), hi_(hi) {
+        struct Collect final : btDbvt::ICollide {
+            using btDbvt::ICollide::Process;
+            explicit Collect(std::vector<const btDbvtNode*>& out) : out_(out) {}
+            void Process(const btDbvtNode* leaf) override { out_.push_back(leaf); }
+            std::vector<const btDbvtNode*>& out_;
+        };
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (size_t set = 0; set < 2; ++set) {
+            impl.nearLeaves[set].clear();
+            Collect collect(impl.nearLeaves[set]);
+            const btDbvt& tree = impl.broadphase->m_sets[set];
+            tree.collideTV(tree.m_root, box, collect);
+        }
+    }
+
+    // btCollisionWorld::convexSweepTest over the listed leaves; false, having done nothing, when
+    // the sweep reaches outside the box.
+    bool sweep(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+               btCollisionWorld::ConvexResultCallback& cb) const {
+        btVector3 castLo, castHi;
+        castBounds(shape, from, to, castLo, castHi);
+        const btVector3 a = from.getOrigin(), b = to.getOrigin();
+        btVector3 lo = a, hi = a;
+        lo.setMin(b);
+        hi.setMax(b);
+        if (!covers(lo + castLo, hi + castHi)) return false;
+        // The ray Bullet's broadphase walks, set up as its sweep sets it up.
+        const btVector3 unnormalized = b - a;
+        const btVector3 dir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+        const btScalar lambdaMax = dir.dot(unnormalized);
+        for (const auto& leaves : impl_.nearLeaves)
+            for (const btDbvtNode* leaf : leaves) {
+                const btVector3 bounds[2] = {leaf->volume.Mins() - castHi, leaf->volume.Maxs() - castLo};
+                btScalar tmin = 1;
+                if (!btRayAabb2(a, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+                // Bullet tests nothing more once a hit at the very start is found.
+                if (cb.m_closestHitFraction == btScalar(0)) continue;
+                auto* o = static_cast<btCollisionObject*>(
+                    static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+                if (cb.needsCollision(o->getBroadphaseHandle()))
+                    btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(),
+                                                        o->getWorldTransform(), cb, 0);
+            }
+        return true;
+    }
+
+    // btCollisionWorld::contactTest of `self` over the listed leaves; false, having done nothing,
+    // when its box reaches outside. Bullet's contact test leaves the callback's closest-distance
+    // threshold out of its pair tests (its test of a single pair passes it on), so it is left out
+    // here too: the probe sees what it always saw.
+    bool contacts(btCollisionObject* self, btCollisionWorld::ContactResultCallback& cb) const {
+        btVector3 lo, hi;
+        self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+        if (!covers(lo, hi)) return false;
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (const auto& leaves : impl_.nearLeaves)
+            for (const btDbvtNode* leaf : leaves) {
+                if (!Intersect(leaf->volume, box)) continue;
+                auto* o = static_cast<btCollisionObject*>(
+                    static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+                if (o != self && cb.needsCollision(o->getBroadphaseHandle())) {
+                    const btScalar keep = cb.m_closestDistanceThreshold;
+                    cb.m_closestDistanceThreshold = 0;
+                    impl_.world->contactPairTest(self, o, cb);
+                    cb.m_closestDistanceThreshold = keep;
+                }
+            }
+        return true;
+    }
+
+  private:
+    // The cast shape's bounds as Bullet's sweep works them out. They depend only on the shape
+    // and the two rotations, which a move's sweeps share, so each is worked out once.
+    void castBounds(const btConvexShape* shape, const btTransform& from, const btTransform& to, btVector3& lo,
+                    btVector3& hi) const {
+        for (const Bounds& b : bounds_)
+            if (b.shape == shape && b.from == from.getBasis() && b.to == to.getBasis()) {
+                lo = b.lo;
+                hi = b.hi;
+                return;
+            }
+        btVector3 linVel, angVel;
+        btTransformUtil::calculateVelocity(from, to, 1.f, linVel, angVel);
+        btTransform r;
+        r.setIdentity();
+        r.setRotation(from.getRotation());
+        shape->calculateTemporalAabb(r, btVector3(0, 0, 0), angVel, 1.f, lo, hi);
+        bounds_[nextBounds_++ % bounds_.size()] = {shape, from.getBasis(), to.getBasis(), lo, hi};
+    }
+
+    // Well inside the box: a leaf a query can reach then surely touches it.
+    bool covers(const btVector3& lo, const btVector3& hi) const {
+        constexpr btScalar kInside = 1e-3f;
+        for (int i = 0; i < 3; ++i)
+            if (!(lo[i] >= lo_[i] + kInside && hi[i] <= hi_[i] - kInside)) return false;
+        return true;
+    }
+
+    PhysicsWorld::Impl& impl_;
+    btVector3 lo_, hi_;
+    struct Bounds {
+        const btConvexShape* shape = nullptr;
+        btMatrix3x3 from, to;
+        btVector3 lo, hi;
+    };
+    mutable std::array<Bounds, 2> bounds_;  // the capsule and the sphere of its round end
+    mutable size_t nextBounds_ = 0;
+};
 
 // The nearest blocking surface the capsule moves into. Touches it slides along or leaves are not
 // hits, so a capsule resting against a wall or on the ground still moves freely along it.
@@ -256,7 +388,7 @@ class Mover {
         const float radius = shapeRadius(shape);
         const UprightCapsule mover{from, radius, halfSegment};
         ControllerSweep cb(impl_, self_, toBt(dir), std::isfinite(radius) ? &mover : nullptr, dir * dist);
-        impl_.world->convexSweepTest(shape, a, b, cb, 0);
+        if (!near || !near->sweep(shape, a, b, cb)) impl_.world->convexSweepTest(shape, a, b, cb, 0);
         cb.sweepDeferred(shape, a, b);
         if (!cb.object) return out;
         out.hit = true;
@@ -275,7 +407,8 @@ class Mover {
         for (int i = 0; i < kDepenetrationIterations; ++i) {
             self_.bullet->setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
             PenetrationProbe probe(impl_, self_, clearance, clearance - kPenetrationSlop);
-            impl_.world->contactTest(self_.bullet.get(), probe);
+            if (!near || !near->contacts(self_.bullet.get(), probe))
+                impl_.world->contactTest(self_.bullet.get(), probe);
             if (probe.deepest > clearance - kPenetrationSlop || probe.push.fuzzyZero()) break;
             center += toPb(probe.push.normalized()) * (clearance - probe.deepest);
         }
@@ -370,6 +503,7 @@ class Mover {
     float travelled = 0;
     bool blockedLow = false;  // a wall was met low enough that a step might get over it
     std::vector<PendingHit> hits;
+    std::optional<NearLeaves> near;
 };
 
 }  // namespace
@@ -409,6 +543,16 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const Vec3 offset = scale(scl, center);
 
     Mover m(impl, *self, *this, radiusNow, heightNow);
+    if (impl.reuseNearLeaves && self->bullet->getBroadphaseHandle()) {
+        // Round the capsule where it starts, as far as the move, a step up and the skin can take
+        // it, with room for the push out of an overlap; a query beyond that goes to Bullet.
+        btVector3 lo, hi;
+        self->built.shape->getAabb(btTransform(btQuaternion::getIdentity(), toBt(start + offset)), lo, hi);
+        const float reach =
+            motion.length() + std::max(0.f, stepOffset) + 2 * std::max(0.f, skinWidth) + kNearSlack;
+        const btVector3 pad(reach, reach, reach);
+        m.near.emplace(impl, lo - pad, hi + pad);
+    }
     Vec3 c = m.depenetrate(start + offset);
 
     const Vec3 up = Vec3::up();
@@ -473,6 +617,8 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const float dt = engine().time().deltaTime;
     velocity_ = dt > 0 ? (t.position() - start) / dt : Vec3{};
     const CollisionFlags result = flags_;
+
+    m.near.reset();  // a receiver may move another controller, and the broadphase with it
 
     // Receivers run after the move, each hit in the order it happened.
     std::vector<PendingHit> hits = std::move(m.hits);

@@ -161,6 +161,11 @@ struct PhysicsWorld::Impl {
     // Candidates a controller's sweep puts off until the rest is swept, with the fraction of the
     // sweep before which they cannot be met.
     std::vector<std::pair<float, const btCollisionObject*>> deferredScratch;
+    // The broadphase leaves near a controller's move, per tree, in the order Bullet's own walks
+    // meet them (see character_controller.cpp).
+    std::array<std::vector<const btDbvtNode*>, 2> nearLeaves;
+    // Off only to compare the shortcut with Bullet's own walks.
+    bool reuseNearLeaves = true;
     // Scratch objects of the queries.
     btSphereShape querySphere{1.f};
     btCollisionObject queryObject;

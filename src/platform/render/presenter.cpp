@@ -17,6 +17,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -200,6 +201,13 @@ void Presenter::capture() {
 
     const SkyController* sky = engine_.findObjectOfType<SkyController>();
     s.sky = skyAt(sky ? sky->skyTime : 0.5f);
+    if (const Light* light = sky ? nullptr : engine_.findObjectOfType<Light>()) {
+        const Vec3 along = light->transform().rotation() * Vec3::forward();
+        s.sky.sunDirection = along.length() > 1e-6f ? along.normalized() : s.sky.sunDirection;
+        auto channel = [](float c) { return std::isfinite(c) ? std::clamp(c, 0.f, 1.f) : 1.f; };
+        s.sky.sunColor = {channel(light->color.x), channel(light->color.y), channel(light->color.z)};
+        s.sky.sunIntensity = std::isfinite(light->intensity) ? std::clamp(light->intensity, 0.f, 8.f) : 1.f;
+    }
     s.lights.push_back({s.sky.sunDirection, s.sky.sunColor, s.sky.sunIntensity});
 
     std::stable_sort(s.canvases.begin(), s.canvases.end(), [](const RenderCanvas& a, const RenderCanvas& b) {

@@ -1,7 +1,8 @@
 #pragma once
 // The present step of the frame: after the draw step it fills the RenderSnapshot from the world
 // (cameras, visible objects with their world matrices, terrains, the sky and sun of the
-// SkyController, canvases with their widgets laid out, and the immediate-mode draw list). Poses
+// SkyController or, where none drives the day, of a Light, canvases with their widgets laid out,
+// and the immediate-mode draw list). Poses
 // are computed here from the transforms, top down, with fixed-step movers blended by
 // Time::fixedInterpolation, so a renderer reads finished matrices only.
 //

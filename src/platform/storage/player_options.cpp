@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
-#include "platform/storage/atomic_file.h"
+#include "platform/storage/file_saver.h"
 
 namespace pb {
 
@@ -34,17 +34,13 @@ PlayerOptions::PlayerOptions(Log& log, AudioMix& mix) : log_(log), mix_(mix) {
     mix_.set(settings_.masterVolume, settings_.musicVolume, settings_.effectsVolume);
 }
 
-PlayerOptions::~PlayerOptions() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
-void PlayerOptions::useFolder(const std::filesystem::path& folder) {
+void PlayerOptions::useFolder(const std::filesystem::path& folder, FileSaver& saver) {
     folder_ = folder;
+    saver_ = &saver;
+    // Made here, before play, so no frame's save waits for it.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) log_.error(folder.string() + ": the settings folder cannot be made (" + ec.message() + ")");
     settings_ = loadSettingsFile(folder / "settings.json", log_);
     keepInRange(settings_);
     loadBindingsFile(folder / "controls.json", bindings_, log_);
@@ -78,41 +74,11 @@ void PlayerOptions::finishRemap(const PhysicalControl& control) {
 }
 
 void PlayerOptions::save(const std::string& name, std::string bytes) {
-    if (!folder_) return;
-    {
-        std::lock_guard lock(mutex_);
-        pending_[*folder_ / name] = std::move(bytes);
-        if (!thread_.joinable()) thread_ = std::thread([this] { worker(); });
-    }
-    wake_.notify_all();
+    if (folder_ && saver_) saver_->save(*folder_ / name, std::move(bytes));
 }
 
 void PlayerOptions::flush() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return pending_.empty() && !writing_; });
-}
-
-void PlayerOptions::worker() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
-        // What is still pending at the end is written too: a change is never lost on exit.
-        if (pending_.empty()) break;
-        auto node = pending_.extract(pending_.begin());
-        writing_ = true;
-        lock.unlock();
-        try {
-            std::filesystem::create_directories(node.key().parent_path());
-            atomicWriteFile(node.key(), node.mapped());
-        } catch (const std::exception& e) {
-            log_.error(node.key().string() + ": not saved: " + e.what());
-        }
-        lock.lock();
-        writing_ = false;
-        if (pending_.empty()) idle_.notify_all();
-    }
-    writing_ = false;
-    idle_.notify_all();
+    if (saver_) saver_->flush();
 }
 
 }  // namespace pb

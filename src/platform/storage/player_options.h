@@ -4,16 +4,13 @@
 // A headless run keeps them in memory with their defaults and writes nothing; a desktop run reads
 // them from the config folder and saves every change there.
 //
-// Saving happens on a worker thread (atomic replace of the file), so no frame waits on the disk;
-// a failed save is logged as an error naming the file. Main thread only, apart from that worker.
-#include <condition_variable>
+// Saving goes through the run's FileSaver (atomic replace of the file on its worker), so no frame
+// waits on the disk; a failed save is a warning naming the file, and the next change saves again.
+// Main thread only.
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/audio/audio_mix.h"
 #include "platform/input/control_bindings.h"
@@ -21,18 +18,19 @@
 
 namespace pb {
 
+class FileSaver;
 class Log;
 
 class PlayerOptions {
   public:
     PlayerOptions(Log& log, AudioMix& mix);
-    ~PlayerOptions();  // finishes the saves under way
     PlayerOptions(const PlayerOptions&) = delete;
     PlayerOptions& operator=(const PlayerOptions&) = delete;
 
     // Reads settings.json and controls.json from `folder` (see loadSettingsFile and
-    // loadBindingsFile for damaged files) and saves there from now on.
-    void useFolder(const std::filesystem::path& folder);
+    // loadBindingsFile for damaged files), makes the folder when it is missing, and saves there
+    // through `saver` from now on. `saver` must outlive every later change.
+    void useFolder(const std::filesystem::path& folder, FileSaver& saver);
     std::optional<std::filesystem::path> folder() const { return folder_; }
 
     const PlayerSettings& settings() const { return settings_; }
@@ -61,22 +59,14 @@ class PlayerOptions {
 
   private:
     void save(const std::string& name, std::string bytes);
-    void worker();
 
     Log& log_;
     AudioMix& mix_;
     PlayerSettings settings_;
     ControlBindings bindings_;
     std::optional<std::filesystem::path> folder_;
+    FileSaver* saver_ = nullptr;
     std::optional<size_t> remapping_;
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::map<std::filesystem::path, std::string> pending_;
-    bool writing_ = false;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 }  // namespace pb

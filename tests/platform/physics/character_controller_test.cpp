@@ -4,6 +4,7 @@
 
 #include "physics_test_world.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world_impl.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/terrain_collider.h"
 
@@ -339,6 +340,59 @@ TEST_F(Controller, VelocityIsTheDisplacementOverTheStep) {
     EXPECT_EQ(cc.velocity(), Vec3{});
     cc.setEnabled(false);
     EXPECT_EQ(cc.Move({1, 0, 0}), CollisionFlags::None);
+}
+
+// A crowd jostling in a walled corner, over a step and a kinematic box sliding through it, some
+// of it started overlapping (one deep in the wall): built the same way twice, once with each
+// move's list of nearby broadphase leaves and once with Bullet's own walks for every query, it
+// must move exactly the same, frame after frame.
+TEST_F(Controller, CrowdMovesTheSameWithItsMovesLeafListsAsWithBulletsWalks) {
+    struct Crowd {
+        explicit Crowd(bool nearLeaves) {
+            w.physics.impl().reuseNearLeaves = nearLeaves;
+            w.box("floor", {0, -0.5f, 0}, {60, 1, 60});
+            w.box("wall", {-4, 1, 0}, {0.5f, 2, 16});
+            w.box("back", {0, 1, -4}, {16, 2, 0.5f});
+            w.box("step", {1, 0.15f, 1}, {2, 0.3f, 6});
+            slider = &w.body("slider", {3, 0.5f, -2}, {1, 1, 1}, true);
+            for (int i = 0; i < 40; ++i) {
+                // Rows closer than two radii, so the first moves push them apart.
+                const Vec3 at{-3.2f + 0.8f * static_cast<float>(i % 8), 0.02f,
+                              -3.2f + 0.9f * static_cast<float>(i / 8)};
+                walkers.push_back({w.controller("w" + std::to_string(i), at)});
+            }
+            walkers.push_back({w.controller("in the wall", {-3.7f, 0.02f, 2})});
+        }
+        void frame(int f) {
+            slider->MovePosition({3 - 0.05f * static_cast<float>(f), 0.5f, -2});
+            for (size_t i = 0; i < walkers.size(); ++i) {
+                // Towards the corner, each at its own slant, and now and then a hop.
+                const float a = 0.3f * static_cast<float>(i) + 0.01f * static_cast<float>(f);
+                Walker& wk = walkers[i];
+                if ((f + static_cast<int>(i)) % 37 == 0 && wk.cc.isGrounded()) wk.cc.Move({0, 0.3f, 0});
+                if (hasFlag(wk.step(Vec3{-3 - std::cos(a), 0, -3 - std::sin(a)}), CollisionFlags::Sides))
+                    ++sideTouches;
+            }
+            w.steps(1);
+        }
+        PhysicsTestWorld w;
+        Rigidbody* slider = nullptr;
+        std::vector<Walker> walkers;
+        int sideTouches = 0;
+    };
+    Crowd listed(true), walked(false);
+    for (int f = 0; f < 150; ++f) {
+        listed.frame(f);
+        walked.frame(f);
+        for (size_t i = 0; i < listed.walkers.size(); ++i) {
+            const CharacterController& a = listed.walkers[i].cc;
+            const CharacterController& b = walked.walkers[i].cc;
+            ASSERT_EQ(a.transform().position(), b.transform().position())
+                << "walker " << i << ", frame " << f;
+            ASSERT_EQ(a.collisionFlags(), b.collisionFlags()) << "walker " << i << ", frame " << f;
+        }
+    }
+    EXPECT_GT(listed.sideTouches, 500) << "the crowd pressed against itself and the walls";
 }
 
 }  // namespace

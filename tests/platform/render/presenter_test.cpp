@@ -8,6 +8,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/sdk/minimap_controller.h"
@@ -443,6 +444,33 @@ TEST(Presenter, SkyFollowsTheTimeOfDay) {
     const RenderSky night = presenter.snapshot().sky;
     EXPECT_LT(night.zenith.z + night.zenith.y, noon.zenith.z + noon.zenith.y) << "night is darker";
     EXPECT_LT(night.sunIntensity, noon.sunIntensity);
+}
+
+TEST(Presenter, ALightIsTheSunOnlyWhereNoSkyDrivesTheDay) {
+    test::TestWorld world;
+    Presenter presenter(world.engine);
+    GameObject& lamp = world.make<Light>("Lamp");
+    lamp.transform().setRotation(Quat::euler({90, 0, 0}));  // straight down
+    auto& light = *lamp.getComponent<Light>();
+    light.color = {0.2f, 7, std::nanf("")};  // out of range: kept to 0..1, 1 for a nan
+    light.intensity = 100;
+    world.frames(1);
+    RenderSky s = presenter.snapshot().sky;
+    EXPECT_NEAR(s.sunDirection.y, -1, 1e-4);
+    EXPECT_EQ(s.sunColor, (Vec3{0.2f, 1, 1}));
+    EXPECT_FLOAT_EQ(s.sunIntensity, 8);
+    lamp.setActive(false);
+    world.frames(1);
+    EXPECT_EQ(presenter.snapshot().sky.sunColor, Presenter::skyAt(0.5f).sunColor)
+        << "a hidden light counts for nothing";
+    lamp.setActive(true);
+    auto& sky = *world.make<SkyController>("Sky").getComponent<SkyController>();
+    sky.paused = true;
+    sky.setSkyTime(0.3f);
+    world.frames(1);
+    s = presenter.snapshot().sky;
+    EXPECT_EQ(s.sunColor, Presenter::skyAt(0.3f).sunColor) << "the sky's own sun wins";
+    EXPECT_FLOAT_EQ(s.sunIntensity, Presenter::skyAt(0.3f).sunIntensity);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/storage/file_saver.h"
 #include "platform/storage/player_options.h"
 #include "test_world.h"
 
@@ -76,12 +78,13 @@ TEST(PlayerSettings, AFileThatIsNotASettingsRecordIsKeptAside) {
 
 TEST(PlayerOptions, ChangesSetTheMixAndSurviveARestart) {
     test::TempDir dir;
-    Log log;
-    log.setEcho(false);
+    test::TestWorld world;
+    Log& log = world.log();
     {
+        FileSaver saver(world.engine);
         AudioMix mix;
         PlayerOptions options(log, mix);
-        options.useFolder(dir.path() / "pawbound");
+        options.useFolder(dir.path() / "pawbound", saver);
         options.change([](PlayerSettings& s) {
             s.musicVolume = 0.3f;
             s.effectsVolume = 7;  // kept in range
@@ -91,16 +94,17 @@ TEST(PlayerOptions, ChangesSetTheMixAndSurviveARestart) {
         EXPECT_FLOAT_EQ(mix.effects, 1.f);
         EXPECT_EQ(options.settings().drawDistance, PlayerSettings::kMaxDrawDistance);
         options.rebind(0, PhysicalControl::key(KeyCode::I));
+        // The run ends with the saver, which writes what it was given, folder and all.
     }
+    FileSaver saver(world.engine);
     AudioMix mix;
     PlayerOptions again(log, mix);
-    again.useFolder(dir.path() / "pawbound");
+    again.useFolder(dir.path() / "pawbound", saver);
     EXPECT_FLOAT_EQ(again.settings().musicVolume, 0.3f);
     EXPECT_FLOAT_EQ(mix.music, 0.3f);
     EXPECT_EQ(again.bindings().describe(0), "I");
-    EXPECT_FALSE(log.contains("not saved"));
+    EXPECT_FALSE(log.contains("could not write"));
     // A headless run keeps its options in memory and writes nothing.
-    test::TempDir empty;
     AudioMix quiet;
     PlayerOptions memory(log, quiet);
     memory.change([](PlayerSettings& s) { s.masterVolume = 0; });
@@ -109,20 +113,43 @@ TEST(PlayerOptions, ChangesSetTheMixAndSurviveARestart) {
     EXPECT_FALSE(memory.folder());
 }
 
+TEST(PlayerOptions, SavesWaitForNoFrameAndOnlyTheLastChangeIsWritten) {
+    test::TempDir dir;
+    test::TestWorld world;
+    std::promise<void> go;
+    std::shared_future<void> free = go.get_future().share();
+    FileSaver saver(world.engine, [free](const std::filesystem::path&) { free.wait(); });
+    AudioMix mix;
+    PlayerOptions options(world.log(), mix);
+    options.useFolder(dir.path(), saver);
+    for (float v : {0.1f, 0.2f, 0.3f}) options.change([v](PlayerSettings& s) { s.musicVolume = v; });
+    world.frames(2);  // the worker is held: frames go on
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json"));
+    go.set_value();
+    options.flush();
+    AudioMix after;
+    PlayerOptions reread(world.log(), after);
+    reread.useFolder(dir.path(), saver);
+    EXPECT_FLOAT_EQ(reread.settings().musicVolume, 0.3f);
+}
+
 TEST(PlayerOptions, ASaveThatCannotBeWrittenIsLoggedWithTheFile) {
     test::TempDir dir;
     const auto blocked = dir.path() / "file";
     std::ofstream(blocked) << "x";  // a file where the folder should be
-    Log log;
-    log.setEcho(false);
+    test::TestWorld world;
+    Log& log = world.log();
+    FileSaver saver(world.engine);
     AudioMix mix;
     PlayerOptions options(log, mix);
-    options.useFolder(blocked);
+    options.useFolder(blocked, saver);
     options.change([](PlayerSettings& s) { s.shadows = false; });
     options.flush();
     log.takeOtherThreadsLines();
-    EXPECT_TRUE(log.contains((blocked / "settings.json").string() + ": not saved"))
+    EXPECT_TRUE(log.contains(blocked.string() + ": the settings folder cannot be made"));
+    EXPECT_TRUE(log.contains("could not write " + (blocked / "settings.json").string()))
         << "the fault names the file";
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked)) << "and nothing of the player's was moved";
 }
 
 }  // namespace
