@@ -20,6 +20,7 @@ import sys
 from pathlib import Path
 
 import models_city
+import models_village
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -655,6 +656,7 @@ def models():
         straw_hat(), hat("Hat", (0.25, 0.3, 0.6), (0.9, 0.8, 0.3)), glasses(),
     ]
     out += models_city.models(sys.modules[__name__])
+    out += models_village.models(sys.modules[__name__])
     return {m.name: m.write() for m in out}
 
 

@@ -137,6 +137,33 @@ Wave hit() {
     return w;
 }
 
+// A wasp's wings: a bright saw wavering round 230 Hz, beating fast.
+Wave buzz() {
+    Wave w = silence(0.7);
+    double ph = 0;
+    add(w, 0, 0.7, [&](double x) {
+        ph += 2 * kPi * (230 + 18 * std::sin(2 * kPi * 7 * x)) / kRate;
+        const double saw = std::fmod(ph / (2 * kPi), 1.0) * 2 - 1;
+        const double beat = 0.7 + 0.3 * std::sin(2 * kPi * 31 * x);
+        return std::min(x / 0.04, 1.0) * std::min((0.7 - x) / 0.15, 1.0) * beat * saw * 0.6;
+    });
+    return w;
+}
+
+// A pig's or a boar's grunt: two short, low, breathy pulses.
+Wave grunt() {
+    Wave w = silence(0.5);
+    Filtered n(0.25f, 15);
+    for (double start : {0.0, 0.22}) {
+        double ph = 0;
+        add(w, start, 0.18, [&](double x) {
+            ph += 2 * kPi * (110 - 40 * x / 0.18) / kRate;
+            return env(x, 0.01, 0.05) * (0.7 * std::sin(ph) + 0.5 * n.next());
+        });
+    }
+    return w;
+}
+
 Wave yelp() {
     Wave w = silence(0.35);
     double ph = 0;
@@ -378,6 +405,8 @@ int main(int argc, char** argv) {
         {"music_fight", musicFight},
         {"music_city", musicCity},
         {"coo", coo},
+        {"buzz", buzz},
+        {"grunt", grunt},
     };
     int serial = 1;
     for (const auto& [name, make] : clips) {
