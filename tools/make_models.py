@@ -19,6 +19,9 @@ import struct
 import sys
 from pathlib import Path
 
+import models_city
+import models_village
+
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 MODELS = CONTENT / "models"
@@ -652,6 +655,8 @@ def models():
         house(), tree(), cabbage(), pond(), haystack(), oak(), fence_post(), fence_rail(), garden_wall(), raft(), trough(), meal(), bone(),
         straw_hat(), hat("Hat", (0.25, 0.3, 0.6), (0.9, 0.8, 0.3)), glasses(),
     ]
+    out += models_city.models(sys.modules[__name__])
+    out += models_village.models(sys.modules[__name__])
     return {m.name: m.write() for m in out}
 
 

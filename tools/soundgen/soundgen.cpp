@@ -137,6 +137,33 @@ Wave hit() {
     return w;
 }
 
+// A wasp's wings: a bright saw wavering round 230 Hz, beating fast.
+Wave buzz() {
+    Wave w = silence(0.7);
+    double ph = 0;
+    add(w, 0, 0.7, [&](double x) {
+        ph += 2 * kPi * (230 + 18 * std::sin(2 * kPi * 7 * x)) / kRate;
+        const double saw = std::fmod(ph / (2 * kPi), 1.0) * 2 - 1;
+        const double beat = 0.7 + 0.3 * std::sin(2 * kPi * 31 * x);
+        return std::min(x / 0.04, 1.0) * std::min((0.7 - x) / 0.15, 1.0) * beat * saw * 0.6;
+    });
+    return w;
+}
+
+// A pig's or a boar's grunt: two short, low, breathy pulses.
+Wave grunt() {
+    Wave w = silence(0.5);
+    Filtered n(0.25f, 15);
+    for (double start : {0.0, 0.22}) {
+        double ph = 0;
+        add(w, start, 0.18, [&](double x) {
+            ph += 2 * kPi * (110 - 40 * x / 0.18) / kRate;
+            return env(x, 0.01, 0.05) * (0.7 * std::sin(ph) + 0.5 * n.next());
+        });
+    }
+    return w;
+}
+
 Wave yelp() {
     Wave w = silence(0.35);
     double ph = 0;
@@ -312,6 +339,32 @@ bool writeOgg(const std::string& path, Wave w, int serial) {
     return std::fclose(out) == 0;
 }
 
+// The city's tune: a walking bass under seventh chords, brisker than the village's.
+Wave musicCity() {
+    const double beat = 60.0 / 112;
+    Wave w = silence(beat * 32);
+    const std::vector<std::vector<int>> chords = {{62, 65, 69, 72}, {55, 59, 62, 65}, {60, 64, 67, 71}, {57, 60, 64, 67}};
+    for (int bar = 0; bar < 8; ++bar) pad(w, bar * 4 * beat, 4 * beat, chords[bar % 4], 0.05);
+    const int bass[] = {38, 41, 45, 48, 43, 47, 50, 53, 36, 40, 43, 47, 45, 48, 52, 45};
+    for (int i = 0; i < 32; ++i) pluck(w, i * beat, beat * 0.9, bass[i % 16], 0.3);
+    const int melody[] = {74, 0, 77, 76, 74, 0, 71, 72, 76, 0, 79, 0, 76, 74, 72, 0};
+    for (int i = 0; i < 32; ++i)
+        if (melody[i % 16]) pluck(w, i * beat + beat / 2, beat * 0.7, melody[i % 16], 0.18);
+    return w;
+}
+
+// A pigeon's two-note coo.
+Wave coo() {
+    Wave w = silence(0.7);
+    for (auto [start, f0] : {std::pair{0.0, 520.0}, std::pair{0.32, 440.0}}) {
+        add(w, start, 0.3, [f0 = f0](double x) {
+            const double f = f0 * (1 - 0.25 * x / 0.3);
+            return 0.5 * env(x, 0.03, 0.12) * std::sin(2 * kPi * f * x) * (0.8 + 0.2 * std::sin(2 * kPi * 30 * x));
+        });
+    }
+    return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +403,10 @@ int main(int argc, char** argv) {
          }},
         {"music_calm", musicCalm},
         {"music_fight", musicFight},
+        {"music_city", musicCity},
+        {"coo", coo},
+        {"buzz", buzz},
+        {"grunt", grunt},
     };
     int serial = 1;
     for (const auto& [name, make] : clips) {

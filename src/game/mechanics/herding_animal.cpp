@@ -201,11 +201,15 @@ void HerdingAnimal::finishBolt() {
             if (auto* own = gameObject().getComponent<LegacyAnimation>()) legecyAnim = own;
         crossFade(RunAnimation);
     }
+    // An animal scared off is one target however long the howl that keeps re-sending it lasts.
+    const bool firstBolt = !RunningAway;
     RunningAway = true;
     if (agent) agent->setDestination(destPos);
     if (QuestManager* qm = QuestManager::ins; qm && questType() == LevelType::Scare) {
-        ++qm->TargetsAchieved;
-        qm->CheckQuestProgress();
+        if (firstBolt) {
+            ++qm->TargetsAchieved;
+            qm->CheckQuestProgress();
+        }
         engine().destroy(gameObject(), kScareRemoval);
     }
     destFound = false;

@@ -13,7 +13,8 @@
 // - The destination search draws at most 11 candidates. A bolt searches again until it finds
 //   one, but draws at most kBoltCandidatesPerFrame candidates within one frame: when they are
 //   spent, the bolt stays pending and goes on in the next Update. Calls of RunAway while a bolt
-//   is pending join it, so a pending bolt credits a scare quest once.
+//   is pending join it, and an animal credits a scare quest only on its first bolt, however often
+//   a howl sends it off again.
 // - Only a Partial path refuses a candidate; an Invalid one (a point or an agent off the mesh,
 //   no agent at all) counts as reachable, so a search never fails for want of a mesh.
 // - A bolt begun before Start (the check point) is credited at once; Start then sends the animal

@@ -347,6 +347,9 @@ void QuestManager::StartGame() {
             show(TargetPnl);
             CheckQuestProgress();
         }
+    } else if (const DailyMission* mission = currentDailyMission(); mission && mission->Mission) {
+        // A mission brings its own animals, enemies and finds; the quest's own stay hidden.
+        show(mission->Mission);
     }
     if (mapScript && Player) mapScript->setPlayer(Player.get());
     hide(OtherCam);
@@ -457,6 +460,8 @@ Sequence QuestManager::levelUp(float x) {
         for (auto& keep : q->NotDiableonend)
             if (keep) keep->transform().setParent(nullptr);
         q->Quest->setActive(false);
+    } else if (const DailyMission* mission = currentDailyMission(); mission && mission->Mission) {
+        mission->Mission->setActive(false);
     }
     co_await wait(3.0);
     if (!inCutScene) QuestCompleted();

@@ -57,7 +57,8 @@ struct cutSceneManager {
 
 // What a daily mission asks and pays, by the mission's quest index ("Current_DM"). The mission
 // is won by defeating EnemyKillInLevel enemies (the quest's Targets when that is 0); the reward
-// is added to the success score.
+// is added to the success score. Mission, when set, holds the mission's own content (animals,
+// enemies, finds): shown when play starts and hidden at the end, as a quest's root is.
 struct DailyMission {
     Ref<GameObject> Mission;
     int PlayerMaxLife = 250;

@@ -228,7 +228,7 @@ TEST(HerdingGuardedPoint, FailsOnlyQuestElevenAndOnlyWhileUndecided) {
     }
 }
 
-TEST(HerdingGuardedPoint, EveryHowlFrameInQuestElevenBoltsAndCountsInAScareQuest) {
+TEST(HerdingGuardedPoint, EveryHowlFrameInQuestElevenBoltsButTheAnimalCountsOnce) {
     HerdWorld w;
     w.field();
     w.bake();
@@ -243,7 +243,9 @@ TEST(HerdingGuardedPoint, EveryHowlFrameInQuestElevenBoltsAndCountsInAScareQuest
     howl(w, 3);
     EXPECT_TRUE(a.RunningAway);
     EXPECT_FALSE(a.isFollowing) << "bolts instead of following";
-    EXPECT_EQ(qm.TargetsAchieved, 3);
+    EXPECT_EQ(qm.TargetsAchieved, 1) << "one fox scared off, not one per frame of the howl";
+    howl(w, 3);
+    EXPECT_EQ(qm.TargetsAchieved, 1) << "a second howl sends it off again and counts nothing";
 }
 
 // A field with a pillar standing on it: its top (area 2, out of the search's area mask) is not

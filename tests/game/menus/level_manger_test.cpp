@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/runtime.h"
@@ -84,31 +86,50 @@ LevelDataRecord progress(int levels, int unlocked, std::vector<int32_t> stars = 
     return r;
 }
 
+// The length of a world's level list as the shipped screen has it, so that these tests follow
+// the content when a world's quest chain grows.
+int shippedLevels(const char* field) {
+    std::ifstream in(std::filesystem::path(PB_CONTENT_DIR) / "scenes" / "LevelSelection.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    std::function<int(const nlohmann::json&)> find = [&](const nlohmann::json& o) {
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "LevelManger") return c.value(field, 0);
+        for (const auto& child : o.value("children", nlohmann::json::array()))
+            if (int n = find(child)) return n;
+        return 0;
+    };
+    for (const auto& o : scene.at("objects"))
+        if (int n = find(o)) return n;
+    return 0;
+}
+const int kVillage = shippedLevels("villagelevels");
+const int kCity = shippedLevels("citylevels");
+
 TEST(LevelManger, FreshInstallUnlocksOnlyLevelOneWithTheMarker) {
     Screen s;
     s.open();
     ASSERT_TRUE(LevelManger::ins);
-    EXPECT_EQ(s.saved(), progress(10, 1));
+    EXPECT_EQ(s.saved(), progress(kVillage, 1));
     EXPECT_TRUE(s.usable(1));
     EXPECT_TRUE(s.shown(1, "Current"));
     EXPECT_FALSE(s.shown(1, "Lock"));
     EXPECT_TRUE(s.shown(1, "LevelNo"));
-    for (int n = 2; n <= 10; ++n) {
+    for (int n = 2; n <= kVillage; ++n) {
         EXPECT_FALSE(s.usable(n)) << n;
         EXPECT_TRUE(s.shown(n, "Lock")) << n;
         EXPECT_FALSE(s.shown(n, "Current")) << n;
     }
     EXPECT_EQ(s.button(1)->getComponent<Image>()->sprite, "level_village");
-    EXPECT_FALSE(s.button(11));
+    EXPECT_FALSE(s.button(kVillage + 1));
 }
 
 TEST(LevelManger, CompletingTheLastUnlockedLevelMovesTheMarkerOn) {
     Screen s;
-    s.write(progress(10, 3, {3, 3}));
+    s.write(progress(kVillage, 3, {3, 3}));
     s.open();
     EXPECT_EQ(LevelManger::ins->currentLevel, 3);
     s.complete(3);
-    EXPECT_EQ(s.saved(), progress(10, 4, {3, 3, 3}));
+    EXPECT_EQ(s.saved(), progress(kVillage, 4, {3, 3, 3}));
     EXPECT_EQ(LevelManger::ins->currentLevel, 4) << "recomputed after the completion";
     EXPECT_TRUE(s.shown(4, "Current"));
     EXPECT_EQ(s.starsShown(3), 3);
@@ -116,30 +137,30 @@ TEST(LevelManger, CompletingTheLastUnlockedLevelMovesTheMarkerOn) {
     EXPECT_FALSE(s.usable(5));
     // The list ends scrolled to the highest unlocked level.
     auto* scroll = s.engine().find("Canvas/Scroll")->getComponent<ScrollRect>();
-    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition, 3.f / 10.f);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition, 3.f / static_cast<float>(kVillage));
 
     // Replaying level 1 keeps level 4 the highest and gives level 1 three stars.
-    s.write(progress(10, 4, {0, 3, 3}));
+    s.write(progress(kVillage, 4, {0, 3, 3}));
     s.open();
     s.complete(1);
-    EXPECT_EQ(s.saved(), progress(10, 4, {3, 3, 3}));
+    EXPECT_EQ(s.saved(), progress(kVillage, 4, {3, 3, 3}));
     EXPECT_EQ(LevelManger::ins->currentLevel, 4);
 
     // Completed records the highest unlocked level.
     LevelManger::ins->Completed(3);
     s.frames(3);
-    EXPECT_EQ(s.saved(), progress(10, 5, {3, 3, 3, 3}));
+    EXPECT_EQ(s.saved(), progress(kVillage, 5, {3, 3, 3, 3}));
 }
 
 TEST(LevelManger, EveryLevelUnlockedLeavesTheFileAlone) {
     Screen s;
-    s.write(progress(10, 10, {3, 3, 3}));
+    s.write(progress(kVillage, kVillage, {3, 3, 3}));
     s.open();
     const auto before = std::filesystem::last_write_time(s.file());
     std::ifstream in(s.file(), std::ios::binary);
     std::stringstream was;
     was << in.rdbuf();
-    s.complete(10);
+    s.complete(kVillage);
     s.flush();
     std::ifstream again(s.file(), std::ios::binary);
     std::stringstream now;
@@ -150,13 +171,15 @@ TEST(LevelManger, EveryLevelUnlockedLeavesTheFileAlone) {
 
 // "Complete" outside the level list (0 before any level was chosen, past the world) records nothing.
 TEST(LevelManger, CompleteOutsideTheListRecordsNothing) {
-    for (int n : {0, -1, 10, 11, 1000}) {
+    for (int n : {0, -1, kVillage, kVillage + 1, 1000}) {
         Screen s;
         s.open();
         s.complete(n);
         auto r = s.saved();
-        if (n == 10) r.Stars->at(9) = 0;  // level 10's stars may be set; nothing is unlocked
-        EXPECT_EQ(r, progress(10, 1)) << n;
+        if (n == kVillage)
+            r.Stars->at(static_cast<size_t>(kVillage - 1)) =
+                0;  // the last level's stars may be set; nothing is unlocked
+        EXPECT_EQ(r, progress(kVillage, 1)) << n;
     }
 }
 
@@ -164,22 +187,22 @@ TEST(LevelManger, TwoWorldsKeepSeparateFilesAndACityWinGoesToCityDat) {
     Screen s("Village");
     s.open();
     s.complete(1);
-    EXPECT_EQ(s.saved("Village"), progress(10, 2, {3}));
+    EXPECT_EQ(s.saved("Village"), progress(kVillage, 2, {3}));
     // The player goes to the city; the manager from the village screen is still the shared one.
     s.rt->prefs().setString("Mode", "City");
     s.open();
-    EXPECT_EQ(s.saved("City"), progress(10, 1));
+    EXPECT_EQ(s.saved("City"), progress(kCity, 1));
     EXPECT_EQ(s.starsShown(1), 0);
     EXPECT_TRUE(s.shown(1, "Current"));
     EXPECT_EQ(s.button(1)->getComponent<Image>()->sprite, "level_city");
     s.complete(1);
-    EXPECT_EQ(s.saved("City"), progress(10, 2, {3}));
-    EXPECT_EQ(s.saved("Village"), progress(10, 2, {3}));
+    EXPECT_EQ(s.saved("City"), progress(kCity, 2, {3}));
+    EXPECT_EQ(s.saved("Village"), progress(kVillage, 2, {3}));
     // A world chosen without the level screen (straight to the game) still records there.
     s.rt->prefs().setString("Mode", "Village");
     s.complete(2);
-    EXPECT_EQ(s.saved("Village"), progress(10, 3, {3, 3}));
-    EXPECT_EQ(s.saved("City"), progress(10, 2, {3}));
+    EXPECT_EQ(s.saved("Village"), progress(kVillage, 3, {3, 3}));
+    EXPECT_EQ(s.saved("City"), progress(kCity, 2, {3}));
 }
 
 TEST(LevelManger, RecordsOfAnotherLengthOrWithNullArraysAreRead) {
@@ -189,32 +212,35 @@ TEST(LevelManger, RecordsOfAnotherLengthOrWithNullArraysAreRead) {
         int currentLevel;
         LevelDataRecord afterWin;  // after completing the current level
     } cases[] = {
-        // Five levels read into a world of ten: level 6 opens because level 5 was won.
-        {"5 of 10, all won", progress(5, 5, {3, 3, 3, 3, 3}), 6, progress(10, 7, {3, 3, 3, 3, 3, 3})},
-        {"5 of 10, level 3 open", progress(5, 3, {3, 3}), 3, progress(10, 4, {3, 3, 3})},
-        // Twenty read into ten: the extra levels stay in the file as they were.
-        {"20 of 10", progress(20, 12, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}), 10,
-         progress(20, 12, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3})},
+        // Five levels read into a longer world: level 6 opens because level 5 was won.
+        {"5 of the world, all won", progress(5, 5, {3, 3, 3, 3, 3}), 6,
+         progress(kVillage, 7, {3, 3, 3, 3, 3, 3})},
+        {"5 of the world, level 3 open", progress(5, 3, {3, 3}), 3, progress(kVillage, 4, {3, 3, 3})},
+        // A longer record than the world: the extra levels stay in the file as they were.
+        {"longer than the world",
+         progress(kVillage + 10, kVillage + 2, std::vector<int32_t>(static_cast<size_t>(kVillage + 1), 3)),
+         kVillage,
+         progress(kVillage + 10, kVillage + 2, std::vector<int32_t>(static_cast<size_t>(kVillage + 1), 3))},
         {"null stars",
          [] {
-             auto r = progress(10, 2);
+             auto r = progress(kVillage, 2);
              r.Stars.reset();
              return r;
          }(),
-         2, progress(10, 3, {0, 3})},
+         2, progress(kVillage, 3, {0, 3})},
         {"null levels",
          [] {
-             auto r = progress(10, 0, {3});
+             auto r = progress(kVillage, 0, {3});
              r.Levels.reset();
              return r;
          }(),
-         2, progress(10, 3, {3, 3})},
+         2, progress(kVillage, 3, {3, 3})},
         {"both null",
          [] {
              LevelDataRecord r;
              return r;
          }(),
-         1, progress(10, 2, {3})},
+         1, progress(kVillage, 2, {3})},
     };
     for (const auto& c : cases) {
         Screen s;
@@ -294,15 +320,15 @@ TEST(LevelManger, ACompletionNeverWaitsForTheDiskAndIsReadBackBeforeItLands) {
 
 TEST(LevelManger, ResetStartsTheWorldAfreshAtTheNextScreen) {
     Screen s;
-    s.write(progress(10, 6, {3, 3, 3, 3, 3}));
+    s.write(progress(kVillage, 6, {3, 3, 3, 3, 3}));
     s.open();
     LevelManger::ins->Reset();
-    auto r = progress(10, 1);
+    auto r = progress(kVillage, 1);
     r.IsGameStartedFirstTime = true;
     EXPECT_EQ(s.saved(), r);
     EXPECT_EQ(LevelManger::ins->currentLevel, 1);
     s.frames(3);  // the screen reloads
-    EXPECT_EQ(s.saved(), progress(10, 1)) << "the flag asks for a fresh record, written at once";
+    EXPECT_EQ(s.saved(), progress(kVillage, 1)) << "the flag asks for a fresh record, written at once";
     EXPECT_TRUE(s.shown(1, "Current"));
     EXPECT_FALSE(s.usable(2));
 }
@@ -312,14 +338,14 @@ TEST(LevelManger, DamagedFileIsKeptAsideAndTheWorldStartsAfresh) {
     std::ofstream(s.file(), std::ios::binary) << std::string("\0\1\0\0\0", 5);
     s.open();
     EXPECT_TRUE(std::filesystem::exists(s.dir.path() / "Village.dat.damaged-1"));
-    EXPECT_EQ(s.saved(), progress(10, 1));
+    EXPECT_EQ(s.saved(), progress(kVillage, 1));
     EXPECT_TRUE(
         s.engine().log().contains("kept aside as " + (s.dir.path() / "Village.dat.damaged-1").string()));
 }
 
 TEST(LevelManger, PlayStoresTheLevelAndOpensLoading) {
     Screen s;
-    s.write(progress(10, 7));
+    s.write(progress(kVillage, 7));
     s.open();
     ASSERT_TRUE(s.button(7)->getComponent<Button>()->press());
     EXPECT_EQ(s.rt->prefs().getInt("CurrentLevel"), 7);

@@ -327,6 +327,32 @@ TEST(QuestManagerEnd, DailyMissionPaysWithoutBonusAndSavesNothing) {
     EXPECT_FALSE(w.prefs.hasKey("Level"));
 }
 
+// A mission's own content comes and goes with it; the replayed quest's root stays hidden, and a
+// numbered quest never shows a mission's content.
+TEST(QuestManagerEnd, DailyMissionShowsItsOwnContentUntilItsEnd) {
+    for (bool daily : {true, false}) {
+        QuestWorld w;
+        w.prefs.setInt("Tutorial", 1);
+        w.prefs.setInt("DM_Progress", daily ? 1 : 0);
+        w.prefs.setInt("Current_DM", 1);
+        w.prefs.setInt("CurrentLevel", 2);
+        GameObject* content = nullptr;
+        w.start(3, [&](QuestManager& q) {
+            content = &w.object("MissionContent", nullptr, false);
+            q.DailyMissions.resize(2);
+            q.DailyMissions[1].Mission = content;
+        });
+        w.qm->StartGame();
+        EXPECT_EQ(content->activeSelf(), daily) << daily;
+        EXPECT_EQ(w.qm->Quest[1].Quest->activeSelf(), !daily) << daily;
+        w.qm->TargetsAchieved = w.qm->Quest[1].Targets;
+        w.qm->CheckQuestProgress();
+        w.seconds(4.f);
+        EXPECT_TRUE(w.shown("SuccessPanel")) << daily;
+        EXPECT_FALSE(content->activeSelf()) << daily;
+    }
+}
+
 TEST(QuestManagerEnd, FailurePaysScoreOnceAndReviveOfferComesFirst) {
     QuestWorld w;
     w.prefs.setInt("Tutorial", 1);
