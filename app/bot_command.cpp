@@ -331,6 +331,21 @@ int runBotCommand(const BotCommandOptions& o, std::ostream& out, std::ostream& e
         err << "pawbound: --quest " << *o.quest << ": the " << o.world << " has quests 1 to " << n << "\n";
         return kUsage;
     }
+    if (o.each) {
+        // Each quest as a player who reached it fresh: a chain's leftovers (a level-up mid-quest,
+        // coins spent) are the chain's to show.
+        int lost = 0;
+        for (int level = 1; level <= n; ++level) {
+            ScratchFolder data("pawbound-bot-");
+            BotRun run(o, o.world, o.seed, data.path());
+            bot::QuestOutcome q = run.play(level);
+            out << outcomeLine(o.world, level, q) << "\n" << std::flush;
+            if (!q.won) ++lost;
+            if (o.stop && *o.stop) return kLost;
+        }
+        if (lost > 0) out << lost << " of " << n << " quests lost\n";
+        return lost ? kLost : kOk;
+    }
     std::optional<ScratchFolder> scratch;
     fs::path dataDir = o.dataDir;
     if (dataDir.empty()) {

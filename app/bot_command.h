@@ -16,6 +16,7 @@ struct BotCommandOptions {
     std::optional<std::filesystem::path> configFile;
     std::string world;         // "Village" or "City"; empty with --report: both
     std::optional<int> quest;  // 1-based; unset: the whole chain in order
+    bool each = false;         // every quest alone, each on a fresh data folder, instead of the chain
     uint64_t seed = 1;
     std::string dataDir;  // empty: a fresh folder of its own, removed afterwards
     bool report = false;

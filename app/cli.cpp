@@ -447,6 +447,8 @@ int runCommands(int argc, char** argv) {
                          ->check(CLI::Range(1, 1000));
     botCmd->add_option("--frame-step", botOptions.frameStep, "Seconds a frame (default 1/60)")
         ->check(CLI::Range(0.001, 0.1));
+    botCmd->add_flag("--each", botOptions.each,
+                     "Every quest alone on a fresh data folder, instead of the chain");
     bool botTrace = false;
     botCmd->add_flag("--trace", botTrace,
                      "Say on standard error each thing the bot turns to, with its game time");
@@ -509,6 +511,11 @@ int runCommands(int argc, char** argv) {
         }
         if (!botOptions.report && (botSeeds->count() || botOut->count())) {
             std::cerr << "pawbound: --seeds and --out go with --report\n";
+            return kUsage;
+        }
+        if (botOptions.each && (botQuestOption->count() || !common.dataDir.empty() || botOptions.report)) {
+            std::cerr << "pawbound: --each plays every quest on a folder of its own; not with --quest, "
+                         "--data-dir or --report\n";
             return kUsage;
         }
         if (botOptions.report && botQuestOption->count()) {
