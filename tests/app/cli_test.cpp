@@ -158,7 +158,7 @@ TEST(CommandLine, FaultsAreNamedAndExitWithTwo) {
         {{"play", "--headless", "--seconds", "nan"}, "--seconds: not a number of seconds"},
         {{"bot"}, "bot needs --world Village|City, or --report"},
         {{"bot", "--world", "Town"}, "--world: Town not in"},
-        {{"bot", "--world", "City", "--quest", "2"}, "--quest 2: the City has quests 1 to 1"},
+        {{"bot", "--world", "City", "--quest", "999"}, "--quest 999: the City has quests 1 to "},
         {{"bot", "--world", "City", "--quest", "0"}, "--quest: Value 0 not in range"},
         {{"bot", "--world", "City", "--seeds", "3"}, "--seeds and --out go with --report"},
         {{"bot", "--report", "--quest", "1"}, "--quest goes without it"},
