@@ -22,7 +22,15 @@ std::string quoted(const std::string& s) {
 }
 
 std::string vec3(const Vec3& v) {
-    return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
+    // Appended rather than concatenated: GCC 12's -O3 warns falsely on "(" + std::string.
+    std::string out = "(";
+    out += number(v.x);
+    out += ", ";
+    out += number(v.y);
+    out += ", ";
+    out += number(v.z);
+    out += ")";
+    return out;
 }
 
 std::string object(const GameObject* go) {
