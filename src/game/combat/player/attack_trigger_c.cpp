@@ -115,6 +115,7 @@ static const bool registered =
         t.op("Flinch", &AttackTriggerC::Flinch);
         t.op("MagicAttack", &AttackTriggerC::MagicAttack);
         t.op("watchVideoReward", &AttackTriggerC::watchVideoReward);
+        t.op("CloseVideoPanel", &AttackTriggerC::CloseVideoPanel);
         t.op("WhileAttackSet", &AttackTriggerC::WhileAttackSet);
     });
 
@@ -502,6 +503,16 @@ void AttackTriggerC::watchVideoReward() {
             m->AttacksLeft[static_cast<size_t>(id)]->text =
                 std::to_string(storedCharges(p, id, keys::kDefaultAttackCount));
     engine().log().event("special attack " + std::to_string(currentAttackId) + " recharged");
+}
+
+void AttackTriggerC::CloseVideoPanel() {
+    QuestManager* m = qm();
+    if (!m || !m->AtkWatchVideoPnl || !m->AtkWatchVideoPnl->activeSelf()) return;
+    hide(m->AtkWatchVideoPnl);
+    show(m->GameBtns);
+    show(m->mapPnl);
+    m->TagPlayer(true);
+    engine().log().event("special attack video declined");
 }
 
 // ---------------------------------------------------------------- hurt and howl

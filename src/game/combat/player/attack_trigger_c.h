@@ -126,6 +126,9 @@ class AttackTriggerC : public Component {
     void MagicAttack(int id);
     // A rewarded video for attacks was watched: 3 more charges of the attack that ran out.
     void watchVideoReward();
+    // The video panel's close button: back to play without charges, so a player whom no video
+    // reaches is not kept out of play for good.
+    void CloseVideoPanel();
     // The howl button's operation.
     void Howl();
     void WhileAttackSet(int watk);

@@ -416,6 +416,24 @@ TEST(SpecialAttack, OutOfChargesOffersTheVideoWhoseRewardAddsThree) {
     EXPECT_EQ(w.player->tag(), "Player");
 }
 
+TEST(SpecialAttack, ClosingTheVideoPanelGoesBackToPlayWithoutCharges) {
+    AttackWorld w;
+    auto& a = w.play();
+    w.prefs.setInt(keys::AttackCount(0), 0);
+    a.CloseVideoPanel();  // not shown: changes nothing
+    EXPECT_EQ(w.player->tag(), "Player");
+    a.MagicAttack(0);
+    w.frames(1);
+    ASSERT_TRUE(w.qm->AtkWatchVideoPnl->activeSelf());
+    a.CloseVideoPanel();
+    w.frames(1);
+    EXPECT_FALSE(w.qm->AtkWatchVideoPnl->activeSelf());
+    EXPECT_TRUE(w.shown("GameBtns"));
+    EXPECT_TRUE(w.shown("mapPnl"));
+    EXPECT_EQ(w.player->tag(), "Player");
+    EXPECT_EQ(w.prefs.getInt(keys::AttackCount(0), -1), 0) << "closing pays nothing";
+}
+
 TEST(SpecialAttack, ALockedAttackShowsItsUnlockLevelForOneAndAHalfSeconds) {
     AttackWorld w;
     auto& a = w.play([](AttackTriggerC&, QuestManager& q) {
