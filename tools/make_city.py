@@ -616,7 +616,34 @@ def cut_scenes():
 
 # ---------------------------------------------------------------- the scene
 
-OWNED = ["Terrain", "Town", "Traffic", "Townsfolk", "Quests", "FreeRoamStart", "CutScenes", "SoundManager", "Music"]
+def daily_missions(chain):
+    """A daily mission replays one of the chain's first six quests, but the quest's own root stays
+    hidden in that mode: each mission gets a copy of its quest's places with the animals set out."""
+    missions, racers = [], []
+    for k in range(6):
+        root, row = copy.deepcopy(chain.roots[k]), chain.table[k]
+        old, new = "Quests/Quest%d/" % (k + 1), "DailyMissions/Mission%d/" % k
+        kids = {c["name"]: c for c in root["children"]}
+        # The new player's goat lesson belongs to the first quest only.
+        keep = [c for c in root["children"]
+                if c["name"] not in ("StartPoint", "GoatGuide", "StreetGoat", "GoatPark")]
+        animals = [p.rsplit("/", 1)[1] for p in row.get("AnimalsInLevel", [])]
+        keep = [c for c in keep if c["name"] not in animals]
+        for i, (animal, at) in enumerate(zip(animals, row.get("AnimalPositions", []))):
+            placed = {"template": kids[animal]["template"], "name": "%s%d" % (animal, i + 1),
+                      "position": kids[at.rsplit("/", 1)[1]]["position"]}
+            if row["QuestType"] == "Herding":
+                placed["overrides"] = {"HerdingAnimal": {"TargetPoint": new + row["TargetPosition"].rsplit("/", 1)[1]}}
+            keep.append(placed)
+        text = json.dumps(keep).replace(old, new)
+        mission = obj("Mission%d" % k, children=json.loads(text), active=False)
+        missions.append(mission)
+        racers += [new + c["name"] for c in mission["children"] if c.get("template") == "Racer"]
+    return obj("DailyMissions", children=missions), racers
+
+
+OWNED = ["Terrain", "Town", "Traffic", "Townsfolk", "Quests", "DailyMissions", "FreeRoamStart", "CutScenes",
+         "SoundManager", "Music"]
 
 
 def main():
@@ -627,6 +654,7 @@ def main():
     by_name = {o["name"]: o for o in objs}
 
     chain = quests()
+    missions, mission_racers = daily_missions(chain)
     scenes, records = cut_scenes()
     town = obj("Town", children=[roads(), buildings(), parks(), street_furniture(), parked_cars(), services()])
     made = [
@@ -635,6 +663,7 @@ def main():
               "heightmap": "City"}, {"type": "TerrainCollider"}], layer="Ground"),
         town, traffic(), townsfolk(),
         obj("Quests", children=chain.roots),
+        missions,
         # Free roaming starts at the middle crossing, looking down Market Street.
         obj("FreeRoamStart", (0, 0.05, 0), 90),
         scenes,
@@ -688,7 +717,7 @@ def main():
             for comp in button["components"]:
                 if comp["type"] == "Button":
                     comp["onClick"] = [{"target": "GameManager", "op": "StartGame"}] + [
-                        {"target": path, "op": "StartRacing"} for path in chain.racers]
+                        {"target": path, "op": "StartRacing"} for path in chain.racers + mission_racers]
 
     qm = next(cmp for cmp in by_name["GameManager"]["components"] if cmp["type"] == "QuestManager")
     qm["Quest"] = chain.table
@@ -703,13 +732,13 @@ def main():
     # A daily mission replays one of the chain's first six quests (its index is the quest's).
     qm["DailyMissions"] = [
         {"Objective": "Daily mission: beat three stray dogs in the central park.", "TargetName": "Stray dog",
-         "EnemyKillInLevel": 3, "MissionReward": 300},
-        {"Objective": "Daily mission: the kittens are out again. Howl them home.", "MissionReward": 200},
-        {"Objective": "Daily mission: howl the pigeons away from the café.", "MissionReward": 200},
-        {"Objective": "Daily mission: race the couriers down Harbour Street.", "MissionReward": 250},
-        {"Objective": "Daily mission: sniff out the butcher's bones on North Street.", "MissionReward": 200},
+         "EnemyKillInLevel": 3, "MissionReward": 300, "Mission": "DailyMissions/Mission0"},
+        {"Objective": "Daily mission: the kittens are out again. Howl them home.", "MissionReward": 200, "Mission": "DailyMissions/Mission1"},
+        {"Objective": "Daily mission: howl the pigeons away from the café.", "MissionReward": 200, "Mission": "DailyMissions/Mission2"},
+        {"Objective": "Daily mission: race the couriers down Harbour Street.", "MissionReward": 250, "Mission": "DailyMissions/Mission3"},
+        {"Objective": "Daily mission: sniff out the butcher's bones on North Street.", "MissionReward": 200, "Mission": "DailyMissions/Mission4"},
         {"Objective": "Daily mission: chase four rats out of the south park.", "TargetName": "Rat",
-         "EnemyKillInLevel": 4, "MissionReward": 300},
+         "EnemyKillInLevel": 4, "MissionReward": 300, "Mission": "DailyMissions/Mission5"},
     ]
     scene["objects"] = objs
     made = {SCENE: json.dumps(scene, indent=1, ensure_ascii=False) + "\n",
