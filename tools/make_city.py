@@ -642,7 +642,16 @@ def daily_missions(chain):
     return obj("DailyMissions", children=missions), racers
 
 
-OWNED = ["Terrain", "Town", "Traffic", "Townsfolk", "Quests", "DailyMissions", "FreeRoamStart", "CutScenes",
+def world_edge():
+    """Walls nobody sees round the land, so nothing runs or is knocked off the world."""
+    half, h = TERRAIN_SIZE / 2 + 1, 20
+    sides = [("North", (0, h / 2, half), (2 * half + 4, h, 2)), ("South", (0, h / 2, -half), (2 * half + 4, h, 2)),
+             ("East", (half, h / 2, 0), (2, h, 2 * half + 4)), ("West", (-half, h / 2, 0), (2, h, 2 * half + 4))]
+    return obj("WorldEdge", children=[obj(n, p, None, [{"type": "BoxCollider", "size": v3(*size)}])
+                                      for n, p, size in sides])
+
+
+OWNED = ["Terrain", "WorldEdge", "Town", "Traffic", "Townsfolk", "Quests", "DailyMissions", "FreeRoamStart", "CutScenes",
          "SoundManager", "Music"]
 
 
@@ -661,7 +670,7 @@ def main():
         obj("Terrain", (-TERRAIN_SIZE / 2, 0, -TERRAIN_SIZE / 2), None,
             [{"type": "Terrain", "resolution": RES, "size": v3(TERRAIN_SIZE, TERRAIN_HEIGHT, TERRAIN_SIZE),
               "heightmap": "City"}, {"type": "TerrainCollider"}], layer="Ground"),
-        town, traffic(), townsfolk(),
+        world_edge(), town, traffic(), townsfolk(),
         obj("Quests", children=chain.roots),
         missions,
         # Free roaming starts at the middle crossing, looking down Market Street.
@@ -676,7 +685,7 @@ def main():
     ]
     # The terrain goes where the stub had it, before the player; the rest after the managers.
     at = next(i for i, o in enumerate(objs) if o["name"] == "Player")
-    objs = objs[:at] + made[:4] + objs[at:] + made[4:]
+    objs = objs[:at] + made[:5] + objs[at:] + made[5:]
 
     # The player eats at the sausage stand.
     player = by_name["Player"]
